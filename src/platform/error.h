@@ -1,0 +1,26 @@
+// Errors of the whole program.
+//
+// Every failure travels as an exception carrying the message a user will read. The UI
+// catches at the edge of each handler and shows the message (see shell/error_display.h);
+// operations that turn failures into log lines catch `Error` only.
+//
+// `Abort` is the silent abort: it ends the current handler and every handler that called
+// it, and the error display never shows it. Its message is "Operation aborted".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qm {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+class Abort : public Error {
+public:
+    Abort() : Error("Operation aborted") {}
+};
+
+}  // namespace qm

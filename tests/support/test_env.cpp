@@ -1,0 +1,38 @@
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace qm::test {
+
+namespace {
+std::filesystem::path fromEnv(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::filesystem::path(v) : std::filesystem::path(fallback);
+}
+}  // namespace
+
+std::filesystem::path sourceDir() { return fromEnv("QM_SOURCE_DIR", "."); }
+std::filesystem::path binaryDir() { return fromEnv("QM_BINARY_DIR", "."); }
+
+ScratchDir::ScratchDir() {
+    std::random_device rd;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
+                                       : std::string("scratch");
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    path_ = binaryDir() / "test-scratch" / (name + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace qm::test
