@@ -1,0 +1,186 @@
+#include "shell/main_form.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "shell/english_texts.h"
+#include "shell/error_display.h"
+#include "shell/main_form_layout.h"
+
+namespace qm::shell {
+
+namespace {
+// Keyboard focus on arrival at each step (index = step); empty: not moved.
+const char* const kStepFocus[] = {"", "", "edtservice", "edtdatabase", "processtable",
+                                  "availabletables", ""};
+}  // namespace
+
+Taaform1::Taaform1(UiPort& ui, platform::Services& services, Options options)
+    : ui_(ui), services_(services), options_(std::move(options)) {
+    buildMainFormLayout(form_);
+    form_["english"].items = englishTextTable(options_.helpUrl);
+    wireActions();
+}
+
+void Taaform1::wireActions() {
+    auto on = [this](const char* name, void (Taaform1::*handler)()) {
+        form_[name].onClick = [this, handler] { (this->*handler)(); };
+    };
+    on("btnext", &Taaform1::btnextClick);
+    on("btback", &Taaform1::btbackClick);
+    on("btcancel", &Taaform1::btcancelClick);
+    on("bthelp", &Taaform1::bthelpClick);
+    on("Image1", &Taaform1::Image1Click);
+    on("step2", &Taaform1::step2Click);
+    on("step3", &Taaform1::step3Click);
+    on("step4", &Taaform1::step4Click);
+    on("step5", &Taaform1::step5Click);
+    on("step6", &Taaform1::step6Click);
+    on("bkstep5", &Taaform1::bkstep5Click);
+}
+
+void Taaform1::click(std::string_view control) {
+    Control& c = form_[control];
+    if (c.onClick) runGuarded(ui_, c.onClick);
+}
+
+void Taaform1::dblClick(std::string_view control) {
+    Control& c = form_[control];
+    if (c.onDblClick) runGuarded(ui_, c.onDblClick);
+}
+
+void Taaform1::FormCreate() {
+    const std::filesystem::path appData = services_.folders.appDataFolder();
+    if (!appData.empty()) {
+        std::error_code ec;  // a folder that cannot be made is not worth stopping for
+        if (!std::filesystem::is_directory(appData, ec)) std::filesystem::create_directory(appData, ec);
+    }
+    BatchMode = !options_.args.empty();
+    UiLanguage = "en";
+    ApplyLanguage();
+    StopRequested = false;
+    btcancelAction = [this] { ConfirmClose(); };
+    form_.caption = kApplicationTitle;
+    // An error here is shown, and start-up still ends with step 1 on screen.
+    runGuarded(ui_, [this] { LoadSettings(); });
+    if (BatchMode) runGuarded(ui_, [this] { startUnattended(); });
+    CurrentStep = 1;
+    Control& panel4 = form_["Panel4"];
+    panel4.rect.x = 1;
+    panel4.rect.y = 1;
+    ShowStep(CurrentStep);
+}
+
+void Taaform1::FormDestroy() { SaveSettings(); }
+
+void Taaform1::ApplyLanguage() {
+    if (UiLanguage != "en") return;
+    const std::vector<std::string>& table = form_["english"].items;
+    for (const auto& c : form_.controls()) {
+        switch (c->kind) {
+            case ControlKind::Label:
+            case ControlKind::RadioGroup:
+            case ControlKind::GroupBox:
+            case ControlKind::CheckBox:
+                c->text = lookupText(table, c->name);
+                break;
+            default:
+                break;
+        }
+    }
+    form_["btcreatebat"].text = "Create Shortcut File";
+}
+
+void Taaform1::ShowStep(int n) {
+    Control& back = form_["btback"];
+    Control& next = form_["btnext"];
+    Control& cancel = form_["btcancel"];
+    Control& help = form_["bthelp"];
+    back.enabled = next.enabled = cancel.enabled = help.enabled = true;
+    next.text = "Next >";
+    if (n == 1) back.enabled = false;
+    if (n == 6) {
+        back.enabled = false;
+        next.text = "Finish";
+        cancel.enabled = false;
+        help.enabled = false;
+    }
+    form_["pg"].activePage = n - 1;
+    for (int i = 1; i <= 6; ++i) form_["Label" + std::to_string(i)].bold = false;
+    form_["Label" + std::to_string(n)].bold = true;
+    if (n == 5) applyNextRule();
+    if (n >= 1 && n <= 6 && *kStepFocus[n] != '\0') form_.setFocus(kStepFocus[n]);
+}
+
+void Taaform1::applyNextRule() {
+    if (CurrentStep == 5) form_["btnext"].enabled = !form_["selecttables"].items.empty();
+}
+
+void Taaform1::btnextClick() {
+    switch (CurrentStep) {
+        case 2: step2Click(); break;
+        case 3: step3Click(); break;
+        case 4: step4Click(); break;
+        case 5: step5Click(); break;
+        case 6: step6Click(); break;
+        default: break;
+    }
+    if (!StopRequested) {
+        if (CurrentStep < 6) {
+            ++CurrentStep;
+            ShowStep(CurrentStep);
+        } else if (!BatchMode) {
+            CurrentStep = 1;
+            ShowStep(CurrentStep);
+        }
+    }
+    if (BatchMode) continueUnattended();
+}
+
+void Taaform1::btbackClick() {
+    if (CurrentStep == 5) bkstep5Click();
+    // Going back leaves a stopped run behind; a pending stop must not hold the next run.
+    StopRequested = false;
+    --CurrentStep;
+    ShowStep(CurrentStep);
+}
+
+void Taaform1::bkstep5Click() {
+    list::clear(form_["availabletables"]);
+    list::clear(form_["selecttables"]);
+}
+
+void Taaform1::step6Click() {
+    memo::clear(form_["sc"]);
+    list::clear(form_["selecttables"]);
+    ui_.closeMainWindow();
+}
+
+void Taaform1::Timer1Timer() {
+    setTimer1Enabled(false);
+    btnextClick();
+}
+
+void Taaform1::setTimer1Enabled(bool on) {
+    if (on == timer1Enabled_) return;
+    timer1Enabled_ = on;
+    if (on) {
+        ui_.startTimer(kTimer1IntervalMs, [this] {
+            if (timer1Enabled_) runGuarded(ui_, [this] { Timer1Timer(); });
+        });
+    }
+}
+
+void Taaform1::ConfirmClose() {
+    if (ui_.askYesNo(form_["queryclose"].text, "Information")) ui_.closeMainWindow();
+}
+
+void Taaform1::bthelpClick() { services_.opener.open(form_["helpurl"].text); }
+
+void Taaform1::Image1Click() { bthelpClick(); }
+
+void Taaform1::btcancelClick() {
+    if (btcancelAction) btcancelAction();
+}
+
+}  // namespace qm::shell

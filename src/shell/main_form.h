@@ -1,0 +1,100 @@
+// The main window: the conversion wizard.
+//
+// `Taaform1` owns the window's controls (as data, see form_model.h) and the wizard state,
+// and carries the handlers that the controls' click actions run. It knows nothing of Qt:
+// the UI layer draws `form()` and calls the handlers through `click()`; tests call them
+// directly. Handlers report failures by throwing; `click()` is the edge where an error is
+// shown to the user.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services.h"
+#include "shell/form_model.h"
+#include "shell/ui_port.h"
+
+namespace qm::shell {
+
+class Taaform1 {
+public:
+    struct Options {
+        std::vector<std::string> args;  // command-line arguments, without the program
+        std::string helpUrl;            // address of the help page
+    };
+
+    Taaform1(UiPort& ui, platform::Services& services, Options options);
+    Taaform1(const Taaform1&) = delete;
+    Taaform1& operator=(const Taaform1&) = delete;
+
+    Form& form() { return form_; }
+    const Form& form() const { return form_; }
+    Control& operator[](std::string_view name) { return form_[name]; }
+
+    // Runs the click (or double-click) action of a control, showing any error it raises.
+    void click(std::string_view control);
+    void dblClick(std::string_view control);
+
+    // Start-up and shut-down.
+    void FormCreate();
+    void FormDestroy();
+    void ApplyLanguage();
+    void LoadSettings();
+    void SaveSettings();
+
+    // Navigation.
+    void ShowStep(int n);
+    void btnextClick();
+    void btbackClick();
+    void bkstep5Click();
+    void step6Click();
+    void Timer1Timer();
+    void ConfirmClose();
+    void bthelpClick();
+    void Image1Click();
+    void btcancelClick();
+
+    // Leave actions of steps 2 to 5.
+    void step2Click();
+    void step3Click();
+    void step4Click();
+    void step5Click();
+
+    // Applies the step-5 rule for Next: enabled only while tables are selected.
+    void applyNextRule();
+
+    // The one-shot Next timer of the unattended run.
+    void setTimer1Enabled(bool on);
+    bool timer1Enabled() const { return timer1Enabled_; }
+    static constexpr int kTimer1IntervalMs = 1000;
+
+    // The replaceable click action of the Close button.
+    std::function<void()> btcancelAction;
+
+    // Wizard state shared by the handlers.
+    int CurrentStep = 1;
+    bool BatchMode = false;
+    std::string UiLanguage;
+    bool StopRequested = false;
+    // Set when start-up decided that the program ends as soon as start-up has finished.
+    bool TerminateRequested = false;
+
+    UiPort& ui() { return ui_; }
+    platform::Services& services() { return services_; }
+    const std::vector<std::string>& args() const { return options_.args; }
+
+private:
+    void wireActions();
+    void startUnattended();
+    void continueUnattended();
+
+    UiPort& ui_;
+    platform::Services& services_;
+    Options options_;
+    Form form_{"aaform1"};
+    bool timer1Enabled_ = false;
+};
+
+}  // namespace qm::shell
