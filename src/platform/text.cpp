@@ -5,46 +5,61 @@
 namespace qm::text {
 
 namespace {
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool blankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool blankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 }  // namespace
 
 bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upper(a[i]) != upper(b[i]))
+            return false;
     }
     return true;
 }
 
 std::string toUpperAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = upper(c);
+    for (char& c : out)
+        c = upper(c);
     return out;
 }
 
 std::string toLowerAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = lower(c);
+    for (char& c : out)
+        c = lower(c);
     return out;
 }
 
 std::string trim(std::string_view s) {
     size_t b = 0;
     size_t e = s.size();
-    while (b < e && blankOrControl(s[b])) ++b;
-    while (e > b && blankOrControl(s[e - 1])) --e;
+    while (b < e && blankOrControl(s[b]))
+        ++b;
+    while (e > b && blankOrControl(s[e - 1]))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
 std::optional<int> toInt(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return std::nullopt;
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    if (s.empty() || s.front() == '+')
+        return std::nullopt;
     int value = 0;
     const char* last = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), last, value);
-    if (ec != std::errc() || ptr != last) return std::nullopt;
+    if (ec != std::errc() || ptr != last)
+        return std::nullopt;
     return value;
 }
 
@@ -58,20 +73,23 @@ std::vector<std::string> splitLines(std::string_view s) {
             lines.push_back(std::move(current));
             current.clear();
             pending = false;
-            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
         } else {
             current.push_back(c);
             pending = true;
         }
     }
-    if (pending) lines.push_back(std::move(current));
+    if (pending)
+        lines.push_back(std::move(current));
     return lines;
 }
 
 std::string join(const std::vector<std::string>& lines, std::string_view sep) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) out.append(sep);
+        if (i > 0)
+            out.append(sep);
         out.append(lines[i]);
     }
     return out;

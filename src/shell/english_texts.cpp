@@ -55,8 +55,10 @@ std::vector<std::string> englishTextTable(const std::string& helpUrl) {
 std::string lookupText(const std::vector<std::string>& table, std::string_view key) {
     for (const std::string& line : table) {
         const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        if (text::iequals(std::string_view(line).substr(0, eq), key)) return line.substr(eq + 1);
+        if (eq == std::string::npos)
+            continue;
+        if (text::iequals(std::string_view(line).substr(0, eq), key))
+            return line.substr(eq + 1);
     }
     return {};
 }

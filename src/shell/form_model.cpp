@@ -10,28 +10,31 @@ namespace qm::shell {
 bool listOrderLess(std::string_view a, std::string_view b) {
     const std::string la = text::toLowerAscii(a);
     const std::string lb = text::toLowerAscii(b);
-    if (la != lb) return la < lb;
+    if (la != lb)
+        return la < lb;
     return a < b;
 }
 
 namespace list {
 
-int count(const Control& c) { return static_cast<int>(c.items.size()); }
+int count(const Control& c) {
+    return static_cast<int>(c.items.size());
+}
 
 void insert(Control& c, int pos, const std::string& item) {
     pos = std::clamp(pos, 0, count(c));
     c.items.insert(c.items.begin() + pos, item);
     c.selected.insert(c.selected.begin() + pos, false);
-    if (c.itemIndex >= pos) ++c.itemIndex;
+    if (c.itemIndex >= pos)
+        ++c.itemIndex;
 }
 
 int add(Control& c, const std::string& item) {
     int pos = count(c);
     if (c.sorted) {
-        auto it = std::upper_bound(c.items.begin(), c.items.end(), item,
-                                   [](const std::string& a, const std::string& b) {
-                                       return listOrderLess(a, b);
-                                   });
+        auto it = std::upper_bound(
+            c.items.begin(), c.items.end(), item,
+            [](const std::string& a, const std::string& b) { return listOrderLess(a, b); });
         pos = static_cast<int>(it - c.items.begin());
     }
     insert(c, pos, item);
@@ -39,7 +42,8 @@ int add(Control& c, const std::string& item) {
 }
 
 void erase(Control& c, int pos) {
-    if (pos < 0 || pos >= count(c)) return;
+    if (pos < 0 || pos >= count(c))
+        return;
     c.items.erase(c.items.begin() + pos);
     c.selected.erase(c.selected.begin() + pos);
     if (c.itemIndex == pos) {
@@ -56,8 +60,9 @@ void clear(Control& c) {
 }
 
 void resort(Control& c) {
-    std::stable_sort(c.items.begin(), c.items.end(),
-                     [](const std::string& a, const std::string& b) { return listOrderLess(a, b); });
+    std::stable_sort(
+        c.items.begin(), c.items.end(),
+        [](const std::string& a, const std::string& b) { return listOrderLess(a, b); });
     c.selected.assign(c.items.size(), false);
     c.itemIndex = -1;
 }
@@ -67,14 +72,19 @@ bool isSelected(const Control& c, int pos) {
 }
 
 void setSelected(Control& c, int pos, bool on) {
-    if (pos >= 0 && pos < static_cast<int>(c.selected.size())) c.selected[pos] = on;
+    if (pos >= 0 && pos < static_cast<int>(c.selected.size()))
+        c.selected[pos] = on;
 }
 
 }  // namespace list
 
 namespace memo {
-void append(Control& c, const std::string& line) { c.items.push_back(line); }
-std::string last(const Control& c) { return c.items.empty() ? std::string() : c.items.back(); }
+void append(Control& c, const std::string& line) {
+    c.items.push_back(line);
+}
+std::string last(const Control& c) {
+    return c.items.empty() ? std::string() : c.items.back();
+}
 void replaceLast(Control& c, const std::string& line) {
     if (c.items.empty()) {
         c.items.push_back(line);
@@ -82,7 +92,9 @@ void replaceLast(Control& c, const std::string& line) {
         c.items.back() = line;
     }
 }
-void clear(Control& c) { c.items.clear(); }
+void clear(Control& c) {
+    c.items.clear();
+}
 }  // namespace memo
 
 Control& Form::add(ControlKind kind, std::string name, std::string parent, Rect rect) {
@@ -97,13 +109,15 @@ Control& Form::add(ControlKind kind, std::string name, std::string parent, Rect 
 
 Control* Form::find(std::string_view name) {
     for (auto& c : controls_) {
-        if (c->name == name) return c.get();
+        if (c->name == name)
+            return c.get();
     }
     return nullptr;
 }
 
 Control& Form::operator[](std::string_view name) {
-    if (Control* c = find(name)) return *c;
+    if (Control* c = find(name))
+        return *c;
     throw Error("Component '" + std::string(name) + "' not found on " + name_);
 }
 
@@ -114,19 +128,22 @@ const Control& Form::operator[](std::string_view name) const {
 std::vector<const Control*> Form::childrenOf(std::string_view parent) const {
     std::vector<const Control*> out;
     for (const auto& c : controls_) {
-        if (c->parent == parent) out.push_back(c.get());
+        if (c->parent == parent)
+            out.push_back(c.get());
     }
     return out;
 }
 
 void Form::setItemIndex(std::string_view name, int index) {
     Control& c = (*this)[name];
-    if (c.itemIndex == index) return;
+    if (c.itemIndex == index)
+        return;
     c.itemIndex = index;
     if (c.kind == ControlKind::ComboBox) {
         c.text = index >= 0 && index < list::count(c) ? c.items[index] : std::string();
     }
-    if (c.onClick) c.onClick();
+    if (c.onClick)
+        c.onClick();
 }
 
 void Form::setComboText(std::string_view name, const std::string& text) {

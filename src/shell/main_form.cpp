@@ -11,8 +11,8 @@ namespace qm::shell {
 
 namespace {
 // Keyboard focus on arrival at each step (index = step); empty: not moved.
-const char* const kStepFocus[] = {"", "", "edtservice", "edtdatabase", "processtable",
-                                  "availabletables", ""};
+const char* const kStepFocus[] = {
+    "", "", "edtservice", "edtdatabase", "processtable", "availabletables", ""};
 }  // namespace
 
 Taaform1::Taaform1(UiPort& ui, platform::Services& services, Options options)
@@ -41,19 +41,22 @@ void Taaform1::wireActions() {
 
 void Taaform1::click(std::string_view control) {
     Control& c = form_[control];
-    if (c.onClick) runGuarded(ui_, c.onClick);
+    if (c.onClick)
+        runGuarded(ui_, c.onClick);
 }
 
 void Taaform1::dblClick(std::string_view control) {
     Control& c = form_[control];
-    if (c.onDblClick) runGuarded(ui_, c.onDblClick);
+    if (c.onDblClick)
+        runGuarded(ui_, c.onDblClick);
 }
 
 void Taaform1::FormCreate() {
     const std::filesystem::path appData = services_.folders.appDataFolder();
     if (!appData.empty()) {
         std::error_code ec;  // a folder that cannot be made is not worth stopping for
-        if (!std::filesystem::is_directory(appData, ec)) std::filesystem::create_directory(appData, ec);
+        if (!std::filesystem::is_directory(appData, ec))
+            std::filesystem::create_directory(appData, ec);
     }
     BatchMode = !options_.args.empty();
     UiLanguage = "en";
@@ -63,7 +66,8 @@ void Taaform1::FormCreate() {
     form_.caption = kApplicationTitle;
     // An error here is shown, and start-up still ends with step 1 on screen.
     runGuarded(ui_, [this] { LoadSettings(); });
-    if (BatchMode) runGuarded(ui_, [this] { startUnattended(); });
+    if (BatchMode)
+        runGuarded(ui_, [this] { startUnattended(); });
     CurrentStep = 1;
     Control& panel4 = form_["Panel4"];
     panel4.rect.x = 1;
@@ -71,10 +75,13 @@ void Taaform1::FormCreate() {
     ShowStep(CurrentStep);
 }
 
-void Taaform1::FormDestroy() { SaveSettings(); }
+void Taaform1::FormDestroy() {
+    SaveSettings();
+}
 
 void Taaform1::ApplyLanguage() {
-    if (UiLanguage != "en") return;
+    if (UiLanguage != "en")
+        return;
     const std::vector<std::string>& table = form_["english"].items;
     for (const auto& c : form_.controls()) {
         switch (c->kind) {
@@ -98,7 +105,8 @@ void Taaform1::ShowStep(int n) {
     Control& help = form_["bthelp"];
     back.enabled = next.enabled = cancel.enabled = help.enabled = true;
     next.text = "Next >";
-    if (n == 1) back.enabled = false;
+    if (n == 1)
+        back.enabled = false;
     if (n == 6) {
         back.enabled = false;
         next.text = "Finish";
@@ -106,24 +114,39 @@ void Taaform1::ShowStep(int n) {
         help.enabled = false;
     }
     form_["pg"].activePage = n - 1;
-    for (int i = 1; i <= 6; ++i) form_["Label" + std::to_string(i)].bold = false;
+    for (int i = 1; i <= 6; ++i)
+        form_["Label" + std::to_string(i)].bold = false;
     form_["Label" + std::to_string(n)].bold = true;
-    if (n == 5) applyNextRule();
-    if (n >= 1 && n <= 6 && *kStepFocus[n] != '\0') form_.setFocus(kStepFocus[n]);
+    if (n == 5)
+        applyNextRule();
+    if (n >= 1 && n <= 6 && *kStepFocus[n] != '\0')
+        form_.setFocus(kStepFocus[n]);
 }
 
 void Taaform1::applyNextRule() {
-    if (CurrentStep == 5) form_["btnext"].enabled = !form_["selecttables"].items.empty();
+    if (CurrentStep == 5)
+        form_["btnext"].enabled = !form_["selecttables"].items.empty();
 }
 
 void Taaform1::btnextClick() {
     switch (CurrentStep) {
-        case 2: step2Click(); break;
-        case 3: step3Click(); break;
-        case 4: step4Click(); break;
-        case 5: step5Click(); break;
-        case 6: step6Click(); break;
-        default: break;
+        case 2:
+            step2Click();
+            break;
+        case 3:
+            step3Click();
+            break;
+        case 4:
+            step4Click();
+            break;
+        case 5:
+            step5Click();
+            break;
+        case 6:
+            step6Click();
+            break;
+        default:
+            break;
     }
     if (!StopRequested) {
         if (CurrentStep < 6) {
@@ -134,11 +157,13 @@ void Taaform1::btnextClick() {
             ShowStep(CurrentStep);
         }
     }
-    if (BatchMode) continueUnattended();
+    if (BatchMode)
+        continueUnattended();
 }
 
 void Taaform1::btbackClick() {
-    if (CurrentStep == 5) bkstep5Click();
+    if (CurrentStep == 5)
+        bkstep5Click();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
     StopRequested = false;
     --CurrentStep;
@@ -162,25 +187,33 @@ void Taaform1::Timer1Timer() {
 }
 
 void Taaform1::setTimer1Enabled(bool on) {
-    if (on == timer1Enabled_) return;
+    if (on == timer1Enabled_)
+        return;
     timer1Enabled_ = on;
     if (on) {
         ui_.startTimer(kTimer1IntervalMs, [this] {
-            if (timer1Enabled_) runGuarded(ui_, [this] { Timer1Timer(); });
+            if (timer1Enabled_)
+                runGuarded(ui_, [this] { Timer1Timer(); });
         });
     }
 }
 
 void Taaform1::ConfirmClose() {
-    if (ui_.askYesNo(form_["queryclose"].text, "Information")) ui_.closeMainWindow();
+    if (ui_.askYesNo(form_["queryclose"].text, "Information"))
+        ui_.closeMainWindow();
 }
 
-void Taaform1::bthelpClick() { services_.opener.open(form_["helpurl"].text); }
+void Taaform1::bthelpClick() {
+    services_.opener.open(form_["helpurl"].text);
+}
 
-void Taaform1::Image1Click() { bthelpClick(); }
+void Taaform1::Image1Click() {
+    bthelpClick();
+}
 
 void Taaform1::btcancelClick() {
-    if (btcancelAction) btcancelAction();
+    if (btcancelAction)
+        btcancelAction();
 }
 
 }  // namespace qm::shell

@@ -139,17 +139,18 @@ void dataPage(Form& f, const std::string& p) {
 
 const std::vector<std::string>& characterSetEntries() {
     static const std::vector<std::string> entries = {
-        "Default", "armscii8", "ascii",  "big5",    "binary",  "cp1250", "cp1251", "cp1256",
-        "cp1257",  "cp850",    "cp852",  "cp866",   "cp932",   "dec8",   "eucjpms", "euckr",
-        "gb2312",  "gbk",      "geostd8", "greek",  "hebrew",  "hp8",    "keybcs2", "koi8r",
-        "koi8u",   "latin1",   "latin2", "latin5",  "latin7",  "macce",  "macroman", "sjis",
-        "swe7",    "tis620",   "ucs2",   "ujis",    "utf8",
+        "Default", "armscii8", "ascii", "big5", "binary", "cp1250", "cp1251", "cp1256", "cp1257",
+        "cp850", "cp852", "cp866", "cp932", "dec8", "eucjpms", "euckr", "gb2312", "gbk", "geostd8",
+        "greek", "hebrew", "hp8", "keybcs2", "koi8r", "koi8u", "latin1", "latin2", "latin5",
+        "latin7", "macce", "macroman", "sjis", "swe7", "tis620", "ucs2", "ujis", "utf8",
         // Appended after the original 37 so stored indexes keep their meaning.
         "utf8mb4"};
     return entries;
 }
 
-std::string pageName(int index) { return "page" + std::to_string(index + 1); }
+std::string pageName(int index) {
+    return "page" + std::to_string(index + 1);
+}
 
 void buildMainFormLayout(Form& f) {
     f.clientWidth = 594;

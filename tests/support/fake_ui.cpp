@@ -17,17 +17,23 @@ bool FakeUi::askYesNo(const std::string& text, const std::string& caption) {
 
 void FakeUi::showMessage(const std::string& text) {
     messages.push_back(text);
-    if (onMessage) onMessage();
+    if (onMessage)
+        onMessage();
 }
 
-void FakeUi::showError(const std::string& text) { errors.push_back(text); }
+void FakeUi::showError(const std::string& text) {
+    errors.push_back(text);
+}
 
 void FakeUi::processPendingEvents() {
     ++processEventsCount;
-    if (onProcessEvents) onProcessEvents();
+    if (onProcessEvents)
+        onProcessEvents();
 }
 
-void FakeUi::closeMainWindow() { ++closeCount; }
+void FakeUi::closeMainWindow() {
+    ++closeCount;
+}
 
 void FakeUi::startTimer(int ms, std::function<void()> onTimeout) {
     timers.push_back({ms, std::move(onTimeout)});
@@ -36,13 +42,15 @@ void FakeUi::startTimer(int ms, std::function<void()> onTimeout) {
 void FakeUi::fireTimers() {
     std::vector<Timer> due;
     due.swap(timers);
-    for (auto& t : due) t.onTimeout();
+    for (auto& t : due)
+        t.onTimeout();
 }
 
 std::optional<std::string> FakeUi::runSaveDialog(const std::string& /*defaultSuffix*/,
                                                  const std::string& filter) {
     saveDialogFilters.push_back(filter);
-    if (saveDialogAnswers.empty()) return std::nullopt;
+    if (saveDialogAnswers.empty())
+        return std::nullopt;
     auto answer = saveDialogAnswers.front();
     saveDialogAnswers.pop_front();
     return answer;
@@ -50,9 +58,12 @@ std::optional<std::string> FakeUi::runSaveDialog(const std::string& /*defaultSuf
 
 void FakeUi::showBuilderModal() {
     ++builderShown;
-    if (onBuilderShown) onBuilderShown();
+    if (onBuilderShown)
+        onBuilderShown();
 }
 
-void FakeUi::closeBuilder() { ++builderClosed; }
+void FakeUi::closeBuilder() {
+    ++builderClosed;
+}
 
 }  // namespace qm::test

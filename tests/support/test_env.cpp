@@ -15,8 +15,12 @@ std::filesystem::path fromEnv(const char* name, const char* fallback) {
 }
 }  // namespace
 
-std::filesystem::path sourceDir() { return fromEnv("QM_SOURCE_DIR", "."); }
-std::filesystem::path binaryDir() { return fromEnv("QM_BINARY_DIR", "."); }
+std::filesystem::path sourceDir() {
+    return fromEnv("QM_SOURCE_DIR", ".");
+}
+std::filesystem::path binaryDir() {
+    return fromEnv("QM_BINARY_DIR", ".");
+}
 
 ScratchDir::ScratchDir() {
     std::random_device rd;
@@ -24,7 +28,8 @@ ScratchDir::ScratchDir() {
     std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name()
                                        : std::string("scratch");
     for (char& c : name) {
-        if (c == '/') c = '_';
+        if (c == '/')
+            c = '_';
     }
     path_ = binaryDir() / "test-scratch" / (name + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
