@@ -108,7 +108,7 @@ void clear(Control& c);
 }  // namespace memo
 
 class Form {
-  public:
+public:
     explicit Form(std::string name) : name_(std::move(name)) {}
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -140,7 +140,7 @@ class Form {
     std::string fontFamily;
     int fontPointSize = 8;
 
-  private:
+private:
     std::string name_;
     std::vector<std::unique_ptr<Control>> controls_;
     std::string focus_;

@@ -19,7 +19,7 @@
 namespace qm::shell {
 
 class Taaform1 {
-  public:
+public:
     struct Options {
         std::vector<std::string> args;  // command-line arguments, without the program
         std::string helpUrl;            // address of the help page
@@ -85,7 +85,7 @@ class Taaform1 {
     platform::Services& services() { return services_; }
     const std::vector<std::string>& args() const { return options_.args; }
 
-  private:
+private:
     void wireActions();
     void startUnattended();
     void continueUnattended();

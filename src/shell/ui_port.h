@@ -11,7 +11,7 @@
 namespace qm::shell {
 
 class UiPort {
-  public:
+public:
     virtual ~UiPort() = default;
 
     // A question with Yes and No buttons and no icon; true for Yes.

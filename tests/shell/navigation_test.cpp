@@ -9,7 +9,7 @@ namespace {
 using shell::list::add;
 
 class NavigationTest : public WizardTest {
-  protected:
+protected:
     struct Buttons {
         bool back, next, close, help;
         const char* nextCaption;

@@ -15,7 +15,7 @@
 namespace qm::test {
 
 class WizardTest : public ::testing::Test {
-  protected:
+protected:
     // Builds the window; FormCreate runs unless `create` is false.
     shell::Taaform1& makeForm(std::vector<std::string> args = {}, bool create = true) {
         form = std::make_unique<shell::Taaform1>(

@@ -14,7 +14,7 @@
 namespace qm::test {
 
 class FakeUi : public shell::UiPort {
-  public:
+public:
     struct Question {
         std::string text;
         std::string caption;
