@@ -1,0 +1,94 @@
+// The client dataset (`oracledata`, `mysqldata`): a query dataset inside, and a buffer of
+// new rows that are written to the query's table in one go.
+//
+// For the target, open() runs a query that returns no rows ("select * from `T` where
+// 1=0"); the result tells the columns and the table. Rows are then appended, their
+// fields set by name, posted into the buffer, and applyUpdates() sends the buffer as one
+// transaction. The first refused row stops the apply and rolls the whole batch back:
+// nothing of that apply reaches the table, and `onReconcileError` gets the refusal.
+//
+// No value may be rounded on the way: at post() every value is checked against its
+// column (see value_fit.h); a row that would be rounded is refused at the apply with a
+// message naming the table, the column and the value.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sql_connection.h"
+#include "db/sql_dataset.h"
+
+namespace qm::db {
+
+class ClientDataSet : public ConnectionUser {
+public:
+    explicit ClientDataSet(std::string name);
+    ~ClientDataSet();
+    ClientDataSet(const ClientDataSet&) = delete;
+    ClientDataSet& operator=(const ClientDataSet&) = delete;
+
+    SqlDataSet& dataSet() { return dataSet_; }
+    void setConnection(SqlConnection* connection);
+
+    // Runs the inner query (its rows stay readable through dataSet()) and takes the
+    // columns and the table of its result; does nothing when already open.
+    void open();
+    // Empties the buffer, un-posted rows with it.
+    void close();
+    bool active() const { return active_; }
+
+    const std::vector<Column>& columns() const { return columns_; }
+    // The table the result's columns come from; "" when the result does not tell one.
+    const std::string& tableName() const { return table_; }
+
+    // Starts a new row (posting a row still being edited). Its fields are unset: a field
+    // never set is left out of the insert and takes the column's default.
+    void append();
+    // Sets a field of the new row; names are matched without regard to letter case, and a
+    // name the target lacks is qm::Error "Field 'NAME' not found".
+    void setField(std::string_view name, Value value);
+    // Puts the new row into the buffer.
+    void post();
+
+    // Sends the buffered rows in one transaction and empties the buffer. Returns the
+    // number of rows refused: 0, or 1 when a row was refused, `onReconcileError` got the
+    // refusal and nothing of this apply was committed. The apply always stops at the first
+    // refused row, whatever `maxErrors` says. Throws qm::Error for failures that are not a
+    // refusal (the connection lost, no connection, no table to write to).
+    int applyUpdates(int maxErrors);
+    std::function<void(const std::string&)> onReconcileError;
+
+    size_t bufferedRows() const { return rows_.size(); }
+    // Roughly the memory the buffered rows take, so the caller can bound a batch by bytes.
+    size_t bufferedBytes() const { return bytes_; }
+
+    const std::string& name() const { return name_; }
+
+private:
+    struct Row {
+        std::vector<Value> values;
+        std::vector<bool> set;
+        std::optional<std::string> refusal;  // found at post: the row would be rounded
+    };
+
+    void closeForConnection() override { close(); }
+    void forgetConnection() override;
+    void requireActive() const;
+    size_t columnIndex(std::string_view name) const;
+    InsertBatch takeBatch(size_t rowCount);
+
+    std::string name_;
+    SqlDataSet dataSet_;
+    SqlConnection* connection_ = nullptr;  // not owned
+    bool active_ = false;
+    std::vector<Column> columns_;
+    std::string table_;
+    std::optional<Row> pending_;
+    std::vector<Row> rows_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace qm::db

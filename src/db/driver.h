@@ -1,0 +1,96 @@
+// What a database driver offers the data-access layer, one interface per concern.
+//
+// A `Session` is one open connection. It runs queries (`Cursor`, forward only),
+// executes statements, and applies a batch of rows to a table as one transaction.
+// Drivers report failures as qm::Error carrying the server's or client library's own
+// message, so that the user reads what the server said.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+
+namespace qm::db {
+
+enum class ColumnType { Integer, Decimal, Float, Text, Binary, DateTime, Date, Time, Other };
+
+struct Column {
+    std::string name;
+    std::string table;  // the table the column comes from, when the driver knows it
+    ColumnType type = ColumnType::Other;
+    std::string typeName;  // the driver's own name of the type
+    int64_t length = 0;
+    int precision = 0;
+    int scale = 0;  // decimals of a number; digits of the second's fraction of a date-time
+    bool isUnsigned = false;
+};
+
+// A forward-only result. Before the first fetch() there is no current row.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<Column>& columns() const = 0;
+    // Moves to the next row; false when there is none (the cursor is then at its end).
+    virtual bool fetch() = 0;
+    // A field of the current row; valid until the next fetch().
+    virtual const Value& value(size_t index) const = 0;
+};
+
+struct InsertBatch {
+    std::string table;
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;  // each row has one value per column
+    // Cells that were never set and take the column's default instead of their value:
+    // either empty (every cell is set) or one flag vector per row, one flag per column.
+    std::vector<std::vector<bool>> unset;
+    // false: every row is sent and checked by the server, and then the transaction is
+    // rolled back all the same (used when a later row of the batch is already known to
+    // be refused, so that a refusal of an earlier row is still the one reported).
+    bool commit = true;
+};
+
+struct ApplyResult {
+    size_t committed = 0;                // rows now stored in the table
+    std::optional<std::string> refusal;  // the server's message for the first refused row
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual std::unique_ptr<Cursor> query(const std::string& sql) = 0;
+    // Runs a statement without preparing it; any rows it returns are discarded.
+    virtual void execute(const std::string& sql) = 0;
+    // Inserts the rows in one transaction. The first refused row stops it and rolls the
+    // whole batch back (committed 0, refusal = the server's message verbatim). Throws
+    // qm::Error only for failures that are not a refusal, such as a lost connection.
+    virtual ApplyResult insertRows(const InsertBatch& batch) = 0;
+    // The character set the connection parameters named for new tables ("" when none).
+    virtual std::string declaredCharset() const { return {}; }
+};
+
+enum class DriverKind { Oracle, MySQL };
+
+class ConnectionFactory {
+public:
+    virtual ~ConnectionFactory() = default;
+    // Opens a session from "key=value" parameter lines; qm::Error with the driver's
+    // message when it cannot.
+    virtual std::unique_ptr<Session> connect(DriverKind kind,
+                                             const std::vector<std::string>& paramLines) = 0;
+};
+
+// MySQL goes to the MariaDB Connector/C driver. An Oracle "Database=" of the form
+// "sqlite:PATH" opens the SQLite sample source at PATH; any other Oracle service needs
+// the Oracle client library.
+class DefaultConnectionFactory : public ConnectionFactory {
+public:
+    std::unique_ptr<Session> connect(DriverKind kind,
+                                     const std::vector<std::string>& paramLines) override;
+};
+
+}  // namespace qm::db

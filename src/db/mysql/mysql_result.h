@@ -1,0 +1,20 @@
+// A result set read from MySQL: its column descriptions and its rows as values.
+#pragma once
+
+#include <memory>
+
+#include "db/driver.h"
+#include "db/mysql/mysql_handle.h"
+
+namespace qm::db::mysql {
+
+Column describeField(const MYSQL_FIELD& field);
+
+// The value of one field as the text protocol delivers it (nullptr for NULL).
+Value fieldValue(const Column& column, unsigned charsetNumber, const char* data,
+                 unsigned long length);
+
+// A cursor over a stored result; `result` may be null for a statement without rows.
+std::unique_ptr<Cursor> makeCursor(ConnectionHandle connection, ResultHandle result);
+
+}  // namespace qm::db::mysql

@@ -1,0 +1,20 @@
+// The MySQL / MariaDB driver, on MariaDB Connector/C.
+//
+// Every session talks utf8mb4 with the server, whatever character set the parameters
+// name, so text arrives byte for byte; it runs in strict SQL mode, so that a value a
+// column cannot hold is refused instead of cut.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+
+namespace qm::db::mysql {
+
+// Connects from the parameter lines HostName, Port, Database, User_Name, Password and
+// ServerCharSet. Throws qm::Error with the server's or client library's message.
+std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines);
+
+}  // namespace qm::db::mysql
