@@ -47,7 +47,7 @@ struct InsertBatch {
     std::vector<std::vector<Value>> rows;  // each row has one value per column
     // Cells that were never set and take the column's default instead of their value:
     // either empty (every cell is set) or one flag vector per row, one flag per column.
-    std::vector<std::vector<bool>> unset;
+    std::vector<std::vector<bool>> unset = {};
     // false: every row is sent and checked by the server, and then the transaction is
     // rolled back all the same (used when a later row of the batch is already known to
     // be refused, so that a refusal of an earlier row is still the one reported).

@@ -1,0 +1,250 @@
+// The row buffer (`mysqldata`) writing into the throwaway MariaDB server.
+#include "db/client_dataset.h"
+
+#include <gtest/gtest.h>
+
+#include "db/sql_connection.h"
+#include "platform/error.h"
+#include "support/mysql_server.h"
+#include "value_print.h"
+
+namespace qm::db {
+namespace {
+
+class ClientDataSetTest : public test::MySqlServer {
+protected:
+    void SetUp() override {
+        MySqlServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        conn_.params = params();
+        conn_.open();
+        data_.setConnection(&conn_);
+        data_.onReconcileError = [this](const std::string& m) { refusals_.push_back(m); };
+    }
+
+    void exec(const std::string& sql) { conn_.session().execute(sql); }
+
+    void openOn(const std::string& quotedTable) {
+        data_.close();
+        data_.dataSet().commandText = "select * from " + quotedTable + " where 1=0";
+        data_.open();
+    }
+
+    void addRow(const std::vector<std::pair<std::string, Value>>& fields) {
+        data_.append();
+        for (const auto& [name, value] : fields)
+            data_.setField(name, value);
+        data_.post();
+    }
+
+    // Every row of `sql`, as values.
+    std::vector<std::vector<Value>> rows(const std::string& sql) {
+        auto cursor = conn_.session().query(sql);
+        std::vector<std::vector<Value>> out;
+        while (cursor->fetch()) {
+            std::vector<Value> row;
+            for (size_t i = 0; i < cursor->columns().size(); ++i)
+                row.push_back(cursor->value(i));
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    DefaultConnectionFactory factory_;
+    SqlConnection conn_{"mysqlconnect", DriverKind::MySQL, factory_};
+    ClientDataSet data_{"mysqldata"};
+    std::vector<std::string> refusals_;
+};
+
+using Rows = std::vector<std::vector<Value>>;
+
+TEST_F(ClientDataSetTest, OpenTakesTheTargetsColumnsAndTable) {
+    exec("create table emp (id bigint, name varchar(10))");
+    openOn("`emp`");
+    EXPECT_EQ(data_.tableName(), "emp");
+    ASSERT_EQ(data_.columns().size(), 2u);
+    EXPECT_EQ(data_.columns()[1].name, "name");
+    EXPECT_EQ(data_.bufferedRows(), 0u);
+}
+
+TEST_F(ClientDataSetTest, AppliedRowsArriveAndTheBufferEmpties) {
+    exec("create table emp (id bigint, name varchar(10))");
+    openOn("`emp`");
+    addRow({{"ID", Value::integer(1)}, {"Name", Value::text("ann")}});
+    addRow({{"id", Value::decimal("2")}, {"NAME", Value::null()}});
+    EXPECT_EQ(data_.bufferedRows(), 2u);
+    EXPECT_GT(data_.bufferedBytes(), 0u);
+    EXPECT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(data_.bufferedRows(), 0u);
+    EXPECT_EQ(data_.bufferedBytes(), 0u);
+    EXPECT_TRUE(refusals_.empty());
+    EXPECT_EQ(rows("select id, name from emp order by id"),
+              (Rows{{Value::integer(1), Value::text("ann")}, {Value::integer(2), Value::null()}}));
+}
+
+TEST_F(ClientDataSetTest, ARefusedRowRollsTheWholeBatchBackAndReportsTheServersMessage) {
+    exec("create table emp (id bigint not null, name varchar(3))");
+    exec("insert into emp values (100, 'old')");
+    openOn("`emp`");
+    addRow({{"id", Value::integer(1)}, {"name", Value::text("ok")}});
+    addRow({{"id", Value::integer(2)}, {"name", Value::text("too long")}});
+    addRow({{"id", Value::integer(3)}, {"name", Value::text("ok")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Data too long for column 'name' at row 2"});
+    EXPECT_EQ(rows("select id, name from emp"), (Rows{{Value::integer(100), Value::text("old")}}));
+}
+
+TEST_F(ClientDataSetTest, ValuesArriveUnchanged) {
+    exec(
+        "create table t (id int, txt longtext, bin longblob, num decimal(30,10), f double, "
+        "at datetime(6))");
+    openOn("`t`");
+    std::string allBytes;
+    for (int b = 0; b < 256; ++b)
+        allBytes.push_back(static_cast<char>(b));
+    const std::string megabyte(1 << 20, 'x');
+    const std::vector<std::pair<Value, Value>> cases = {
+        // txt, bin
+        {Value::text("emoji \xF0\x9F\x98\x80 Zo\xC3\xAB 'quote' \\ back"), Value::bytes(allBytes)},
+        {Value::text(""), Value::bytes("")},
+        {Value::null(), Value::null()},
+        {Value::text(megabyte), Value::bytes(megabyte)},
+        {Value::text(std::string("nul\0inside", 10)), Value::bytes(std::string(3, '\0'))},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        addRow({{"id", Value::integer(static_cast<int64_t>(i))},
+                {"txt", cases[i].first},
+                {"bin", cases[i].second},
+                {"num", Value::decimal("-12345678901234567890.1234567890")},
+                {"f", Value::real(0.1)},
+                {"at", Value::dateTime("2024-02-29 13:45:00.123456")}});
+    }
+    ASSERT_EQ(data_.applyUpdates(0), 0) << (refusals_.empty() ? "" : refusals_.front());
+    const Rows got = rows("select txt, bin, num, f, at from t order by id");
+    ASSERT_EQ(got.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(got[i][0], cases[i].first) << "row " << i;
+        EXPECT_EQ(got[i][1], cases[i].second) << "row " << i;
+        EXPECT_EQ(got[i][2], Value::decimal("-12345678901234567890.1234567890"));
+        EXPECT_EQ(got[i][3], Value::real(0.1));
+        EXPECT_EQ(got[i][4], Value::dateTime("2024-02-29 13:45:00.123456"));
+    }
+}
+
+TEST_F(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringIt) {
+    exec("create table emp (id bigint, pay decimal(8,2))");
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"Value '3.14' for column id of table emp would be rounded", Value::decimal("3.14")},
+        {"Value '2.5' for column id of table emp would be rounded", Value::real(2.5)},
+        {"Value '3.5' for column id of table emp would be rounded", Value::text("3.5")},
+    };
+    for (const auto& [message, value] : cases) {
+        refusals_.clear();
+        openOn("`emp`");
+        addRow({{"id", value}});
+        EXPECT_EQ(data_.applyUpdates(0), 1);
+        EXPECT_EQ(refusals_, std::vector<std::string>{message});
+    }
+    openOn("`emp`");
+    refusals_.clear();
+    addRow({{"id", Value::integer(1)}, {"pay", Value::decimal("1.005")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{
+                             "Value '1.005' for column pay of table emp would be rounded"});
+    EXPECT_TRUE(rows("select * from emp").empty());
+}
+
+TEST_F(ClientDataSetTest, AnEarlierRefusalOfTheServerWinsOverALaterRoundedRow) {
+    exec("create table emp (id bigint not null)");
+    openOn("`emp`");
+    addRow({{"id", Value::integer(1)}});
+    addRow({{"id", Value::null()}});
+    addRow({{"id", Value::decimal("3.14")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Column 'id' cannot be null"});
+
+    refusals_.clear();
+    addRow({{"id", Value::integer(1)}});
+    addRow({{"id", Value::decimal("3.14")}});
+    addRow({{"id", Value::integer(2)}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_,
+              std::vector<std::string>{"Value '3.14' for column id of table emp would be rounded"});
+    EXPECT_TRUE(rows("select * from emp").empty());  // the rows sent before it were rolled back
+}
+
+TEST_F(ClientDataSetTest, FractionalSecondsAreCutNeverRoundedUp) {
+    exec("create table t (at datetime)");
+    openOn("`t`");
+    addRow({{"at", Value::dateTime("2024-12-31 23:59:59.999999")}});
+    ASSERT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(rows("select at from t"), (Rows{{Value::dateTime("2024-12-31 23:59:59")}}));
+}
+
+TEST_F(ClientDataSetTest, ReservedWordsAndBackticksInNamesWork) {
+    exec("create table `order` (`select` int, `we``ird` varchar(5))");
+    openOn("`order`");
+    EXPECT_EQ(data_.tableName(), "order");
+    addRow({{"SELECT", Value::integer(1)}, {"we`ird", Value::text("x")}});
+    ASSERT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(rows("select * from `order`"), (Rows{{Value::integer(1), Value::text("x")}}));
+}
+
+TEST_F(ClientDataSetTest, UnsetFieldsTakeTheColumnDefault) {
+    exec("create table t (id int, status varchar(5) not null default 'new')");
+    openOn("`t`");
+    addRow({{"id", Value::integer(1)}});
+    addRow({{"id", Value::integer(2)}, {"status", Value::text("done")}});
+    ASSERT_EQ(data_.applyUpdates(0), 0) << (refusals_.empty() ? "" : refusals_.front());
+    EXPECT_EQ(
+        rows("select id, status from t order by id"),
+        (Rows{{Value::integer(1), Value::text("new")}, {Value::integer(2), Value::text("done")}}));
+}
+
+TEST_F(ClientDataSetTest, UnknownFieldsAndMisuseAreErrors) {
+    exec("create table t (id int)");
+    openOn("`t`");
+    EXPECT_THROW(data_.setField("id", Value::integer(1)), Error);  // no append yet
+    data_.append();
+    try {
+        data_.setField("NOPE", Value::integer(1));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Field 'NOPE' not found");
+    }
+    data_.close();
+    EXPECT_THROW(data_.append(), Error);
+    EXPECT_THROW(data_.applyUpdates(0), Error);
+}
+
+TEST_F(ClientDataSetTest, CloseDiscardsTheBufferAndTheConnectionClosesTheDataset) {
+    exec("create table t (id int)");
+    openOn("`t`");
+    addRow({{"id", Value::integer(1)}});
+    data_.close();
+    data_.open();
+    EXPECT_EQ(data_.bufferedRows(), 0u);
+    EXPECT_EQ(data_.applyUpdates(0), 0);
+    addRow({{"id", Value::integer(2)}});
+    conn_.close();
+    EXPECT_FALSE(data_.active());
+    conn_.open();
+    EXPECT_TRUE(rows("select * from t").empty());
+}
+
+TEST_F(ClientDataSetTest, ABatchLargerThanOneStatementIsStillOneTransaction) {
+    exec("create table t (id int not null, blob_ longblob)");
+    openOn("`t`");
+    const std::string megabyte(1 << 20, '\x5a');
+    for (int i = 0; i < 12; ++i) {  // 12 MB of bytes are 24 MB of hex: several statements
+        addRow({{"id", Value::integer(i)}, {"blob_", Value::bytes(megabyte)}});
+    }
+    addRow({{"id", Value::null()}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Column 'id' cannot be null"});
+    EXPECT_EQ(rows("select count(*) from t"), (Rows{{Value::integer(0)}}));
+}
+
+}  // namespace
+}  // namespace qm::db

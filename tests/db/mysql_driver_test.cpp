@@ -1,0 +1,165 @@
+// The MySQL driver against the throwaway MariaDB server.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "db/driver.h"
+#include "db/mysql/mysql_session.h"
+#include "db/sql_connection.h"
+#include "platform/error.h"
+#include "support/mysql_server.h"
+#include "value_print.h"
+
+namespace qm::db {
+namespace {
+
+// A loopback port that nothing listens on: bound by us, then released.
+std::string closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return std::to_string(ntohs(addr.sin_port));
+}
+
+std::string connectError(const std::vector<std::string>& params) {
+    DefaultConnectionFactory factory;
+    SqlConnection conn("mysqlconnect", DriverKind::MySQL, factory);
+    conn.params = params;
+    try {
+        conn.open();
+    } catch (const Error& e) {
+        EXPECT_FALSE(conn.connected());
+        return e.what();
+    }
+    return "(connected)";
+}
+
+std::vector<std::string> replaced(std::vector<std::string> lines, const std::string& line) {
+    const std::string key = line.substr(0, line.find('=') + 1);
+    for (std::string& l : lines) {
+        if (l.starts_with(key))
+            l = line;
+    }
+    return lines;
+}
+
+class MysqlDriverTest : public test::MySqlServer {};
+
+TEST_F(MysqlDriverTest, ConnectsWithTheWizardLinesInBothAccessModes) {
+    DefaultConnectionFactory factory;
+    SqlConnection conn("mysqlconnect", DriverKind::MySQL, factory);
+    for (const char* host : {"HostName=localhost", "HostName=127.0.0.1"}) {
+        conn.params = replaced(params(), host);
+        conn.open();
+        auto cursor = conn.session().query("select database(), @@session.sql_mode");
+        ASSERT_TRUE(cursor->fetch());
+        EXPECT_EQ(cursor->value(0), Value::text(database()));
+        EXPECT_NE(cursor->value(1).toText().find("STRICT_ALL_TABLES"), std::string::npos);
+        conn.close();
+    }
+}
+
+TEST_F(MysqlDriverTest, ConnectFailuresGiveTheServersOrClientsOwnMessage) {
+    EXPECT_EQ(connectError(replaced(params(), "Password=wrong")),
+              "Access denied for user '" + server().user + "'@'127.0.0.1' (using password: YES)");
+    EXPECT_EQ(connectError(replaced(params(), "Database=no_such_db")),
+              "Unknown database 'no_such_db'");
+    // The client's own message; the system error number in brackets varies.
+    const std::string refused = connectError(replaced(params(), "Port=" + closedPort()));
+    EXPECT_TRUE(refused.starts_with("Can't connect to server on '127.0.0.1' (")) << refused;
+    EXPECT_EQ(connectError(replaced(params(), "Port=x1")),
+              "Port 'x1' is not a whole number from 0 to 65535");
+}
+
+TEST_F(MysqlDriverTest, TheConnectionAlwaysTalksUtf8mb4AndChecksTheNamedCharset) {
+    std::vector<std::string> lines = params();
+    lines.insert(lines.begin(), "ServerCharSet=latin1");
+    auto session = mysql::connect(lines);
+    EXPECT_EQ(session->declaredCharset(), "latin1");
+    auto cursor = session->query("select @@character_set_client, @@character_set_results");
+    ASSERT_TRUE(cursor->fetch());
+    EXPECT_EQ(cursor->value(0), Value::text("utf8mb4"));
+    EXPECT_EQ(cursor->value(1), Value::text("utf8mb4"));
+
+    lines[0] = "ServerCharSet=utf8";
+    EXPECT_EQ(mysql::connect(lines)->declaredCharset(), "utf8");
+    lines[0] = "ServerCharSet=klingon";
+    EXPECT_EQ(connectError(lines), "Unknown character set: 'klingon'");
+    lines[0] = "ServerCharSet=latin1')";
+    EXPECT_EQ(connectError(lines), "Unknown character set: 'latin1')'");
+}
+
+TEST_F(MysqlDriverTest, QueriesDescribeTheirColumnsAndTable) {
+    session().execute(
+        "create table t (id bigint, pay decimal(12,2), at datetime, at6 datetime(6), "
+        "name varchar(40), doc longtext, pic longblob, f double, d date)");
+    auto cursor = session().query("select * from `t` where 1=0");
+    const std::vector<Column>& c = cursor->columns();
+    ASSERT_EQ(c.size(), 9u);
+    for (const Column& col : c)
+        EXPECT_EQ(col.table, "t");
+    const ColumnType types[] = {ColumnType::Integer,  ColumnType::Decimal, ColumnType::DateTime,
+                                ColumnType::DateTime, ColumnType::Text,    ColumnType::Text,
+                                ColumnType::Binary,   ColumnType::Float,   ColumnType::Date};
+    for (size_t i = 0; i < c.size(); ++i)
+        EXPECT_EQ(c[i].type, types[i]) << c[i].name;
+    EXPECT_EQ(c[1].precision, 12);
+    EXPECT_EQ(c[1].scale, 2);
+    EXPECT_EQ(c[2].scale, 0);
+    EXPECT_EQ(c[3].scale, 6);
+    EXPECT_FALSE(cursor->fetch());
+}
+
+TEST_F(MysqlDriverTest, ServerErrorsOfStatementsAreTheServersMessage) {
+    try {
+        session().execute("drop table no_such_table");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown table '" + database() + ".no_such_table'");
+    }
+}
+
+TEST_F(MysqlDriverTest, InsertRowsCommitsAllOrNothing) {
+    session().execute("create table t (id int not null, name varchar(3))");
+    InsertBatch batch{
+        "t",
+        {"id", "name"},
+        {{Value::integer(1), Value::text("a")}, {Value::integer(2), Value::text("b")}}};
+    ApplyResult ok = session().insertRows(batch);
+    EXPECT_EQ(ok.committed, 2u);
+    EXPECT_FALSE(ok.refusal);
+
+    batch.rows = {{Value::integer(3), Value::text("c")}, {Value::integer(4), Value::text("dddd")}};
+    ApplyResult refused = session().insertRows(batch);
+    EXPECT_EQ(refused.committed, 0u);
+    EXPECT_EQ(refused.refusal, "Data too long for column 'name' at row 2");
+
+    batch.rows = {{Value::integer(5), Value::text("e")}};
+    batch.commit = false;
+    EXPECT_EQ(session().insertRows(batch).committed, 0u);
+
+    auto cursor = session().query("select count(*), sum(id) from t");
+    ASSERT_TRUE(cursor->fetch());
+    EXPECT_EQ(cursor->value(0), Value::integer(2));
+    EXPECT_EQ(cursor->value(1), Value::decimal("3"));
+}
+
+TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
+    auto victim = mysql::connect(params());
+    victim->execute("create table t (id int)");
+    auto cursor = victim->query("select connection_id()");
+    ASSERT_TRUE(cursor->fetch());
+    session().execute("kill " + cursor->value(0).toText());
+    InsertBatch batch{"t", {"id"}, {{Value::integer(1)}}};
+    EXPECT_THROW(victim->insertRows(batch), Error);
+}
+
+}  // namespace
+}  // namespace qm::db
