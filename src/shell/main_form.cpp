@@ -15,8 +15,16 @@ const char* const kStepFocus[] = {
     "", "", "edtservice", "edtdatabase", "processtable", "availabletables", ""};
 }  // namespace
 
-Taaform1::Taaform1(UiPort& ui, platform::Services& services, Options options)
-    : ui_(ui), services_(services), options_(std::move(options)) {
+Taaform1::Taaform1(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
+                   Options options)
+    : oracleconn("oracleconn", db::DriverKind::Oracle, connections),
+      mysqlconnect("mysqlconnect", db::DriverKind::MySQL, connections),
+      ui_(ui),
+      services_(services),
+      options_(std::move(options)) {
+    oraclesql.setConnection(&oracleconn);
+    mysqlexec.setConnection(&mysqlconnect);
+    mysqldata.setConnection(&mysqlconnect);
     buildMainFormLayout(form_);
     form_["english"].items = englishTextTable(options_.helpUrl);
     wireActions();
@@ -37,6 +45,7 @@ void Taaform1::wireActions() {
     on("step5", &Taaform1::step5Click);
     on("step6", &Taaform1::step6Click);
     on("bkstep5", &Taaform1::bkstep5Click);
+    on("accessmode", &Taaform1::accessmodeClick);
 }
 
 void Taaform1::click(std::string_view control) {

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "db/client_dataset.h"
+#include "db/driver.h"
+#include "db/sql_connection.h"
+#include "db/sql_dataset.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
 #include "shell/ui_port.h"
@@ -25,7 +29,8 @@ public:
         std::string helpUrl;            // address of the help page
     };
 
-    Taaform1(UiPort& ui, platform::Services& services, Options options);
+    Taaform1(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
+             Options options);
     Taaform1(const Taaform1&) = delete;
     Taaform1& operator=(const Taaform1&) = delete;
 
@@ -62,6 +67,9 @@ public:
     void step4Click();
     void step5Click();
 
+    // The access mode choice switches the remote host box on and off.
+    void accessmodeClick();
+
     // Applies the step-5 rule for Next: enabled only while tables are selected.
     void applyNextRule();
 
@@ -80,6 +88,14 @@ public:
     bool StopRequested = false;
     // Set when start-up decided that the program ends as soon as start-up has finished.
     bool TerminateRequested = false;
+
+    // The connections and datasets of the window.
+    db::SqlConnection oracleconn;
+    db::SqlDataSet oraclesql{"oraclesql"};
+    db::ClientDataSet oracledata{"oracledata"};
+    db::SqlConnection mysqlconnect;
+    db::SqlDataSet mysqlexec{"mysqlexec"};
+    db::ClientDataSet mysqldata{"mysqldata"};
 
     UiPort& ui() { return ui_; }
     platform::Services& services() { return services_; }

@@ -4,9 +4,6 @@
 
 namespace qm::shell {
 
-void Taaform1::step2Click() {}
-void Taaform1::step3Click() {}
-void Taaform1::step4Click() {}
 void Taaform1::step5Click() {}
 void Taaform1::LoadSettings() {}
 void Taaform1::SaveSettings() {}

@@ -10,22 +10,38 @@
 #include "shell/main_form.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
+#include "support/recording_factory.h"
+#include "support/sample_source.h"
 #include "support/test_env.h"
 
 namespace qm::test {
 
 class WizardTest : public ::testing::Test {
 protected:
+    WizardTest() {
+        for (const char* table : {"JOBS", "DEPT", "EMP"}) {
+            source.addTable(table, {SampleSource::number("ID")});
+        }
+    }
+
     // Builds the window; FormCreate runs unless `create` is false.
     shell::Taaform1& makeForm(std::vector<std::string> args = {}, bool create = true) {
         form = std::make_unique<shell::Taaform1>(
-            ui, fakes.services, shell::Taaform1::Options{std::move(args), kHelpUrl});
-        if (create)
+            ui, fakes.services, connections, shell::Taaform1::Options{std::move(args), kHelpUrl});
+        if (create) {
             form->FormCreate();
+            fillConnectionBoxes();
+        }
         return *form;
     }
 
     shell::Control& operator[](const char* name) { return (*form)[name]; }
+
+    // Values that let Next pass steps 2 and 3: the sample source and a database name.
+    void fillConnectionBoxes() {
+        (*form)["edtservice"].text = source.service();
+        (*form)["edtdatabase"].text = "quillmere";
+    }
 
     // Moves forward with Next until `step` is on screen.
     void goToStep(int step) {
@@ -37,6 +53,8 @@ protected:
     ScratchDir scratch;
     FakeUi ui;
     FakeServices fakes{scratch.path() / "Ferrowick"};
+    RecordingConnectionFactory connections;
+    SampleSource source{scratch.path() / "source.sqlite"};
     std::unique_ptr<shell::Taaform1> form;
 };
 

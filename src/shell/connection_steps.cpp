@@ -1,0 +1,79 @@
+// Steps 2 to 4: connecting to Oracle, connecting to MySQL, reading the table catalogue.
+#include "platform/error.h"
+#include "platform/text.h"
+#include "shell/main_form.h"
+
+namespace qm::shell {
+
+namespace {
+const char* const kCatalogueQuery = "select  table_name   from   user_tables order by table_name";
+}  // namespace
+
+void Taaform1::step2Click() {
+    oracleconn.close();
+    oracleconn.params = {
+        "Database=" + form_["edtservice"].text,
+        "User_Name=" + form_["edtoracleusername"].text,
+        "Password=" + form_["edtoraclepassword"].text,
+        "DriverName=Oracle",
+        "RowsetSize=20",
+        "BlobSize=-1",
+        "LocaleCode=0000",
+        "ErrorResourceFile=",
+        "Oracle TransIsolation=ReadCommited",
+        "OS Authentication=False",
+        "Multiple Transaction=False",
+        "Trim Char=False",
+    };
+    oracleconn.open();
+    oracledata.setConnection(&oracleconn);
+}
+
+void Taaform1::accessmodeClick() {
+    Control& host = form_["edthost"];
+    const bool remote = form_["accessmode"].itemIndex != 0;
+    host.enabled = remote;
+    host.colour = remote ? Colour::Window : Colour::ButtonFace;
+    form_["edtport"].enabled = true;
+}
+
+void Taaform1::step3Click() {
+    const Control& database = form_["edtdatabase"];
+    if (text::trim(database.text).empty()) {
+        ui_.showMessage("Please enter database name");
+        form_.setFocus("edtdatabase");
+        throw Abort();
+    }
+    mysqlconnect.close();
+    std::vector<std::string>& params = mysqlconnect.params;
+    params.clear();
+    const Control& charset = form_["cbcharset"];
+    if (charset.itemIndex > 0)
+        params.push_back("ServerCharSet=" + charset.text);
+    params.push_back("Database=" + database.text);
+    params.push_back("User_Name=" + form_["edtname"].text);
+    params.push_back("Password=" + form_["edtpassword"].text);
+    params.push_back("Port=" + form_["edtport"].text);
+    params.push_back(form_["accessmode"].itemIndex == 0 ? std::string("HostName=localhost")
+                                                        : "HostName=" + form_["edthost"].text);
+    mysqlconnect.open();
+    form_["edtdatabase2"].text = database.text;
+}
+
+void Taaform1::step4Click() {
+    if (oraclesql.active())
+        oraclesql.close();
+    oraclesql.commandText = kCatalogueQuery;
+    oraclesql.open();
+    oraclesql.first();
+    Control& available = form_["availabletables"];
+    while (!oraclesql.eof()) {
+        list::add(available, oraclesql.fieldAsText(0));
+        oraclesql.next();
+    }
+    if (!available.items.empty())
+        available.itemIndex = 0;
+    oraclesql.close();
+}
+
+}  // namespace qm::shell

@@ -1,0 +1,35 @@
+// A connection factory for tests of the step logic: it records every connection attempt
+// with its exact parameter lines, can be told to fail with a given message, and otherwise
+// hands the attempt to a real factory (the SQLite sample source needs no server) or, for
+// MySQL when no server is wanted, returns a session that refuses every statement.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+
+namespace qm::test {
+
+class RecordingConnectionFactory : public db::ConnectionFactory {
+public:
+    struct Attempt {
+        db::DriverKind kind;
+        std::vector<std::string> params;
+    };
+
+    std::unique_ptr<db::Session> connect(db::DriverKind kind,
+                                         const std::vector<std::string>& params) override;
+
+    std::vector<Attempt> attempts;
+    std::map<db::DriverKind, std::string> failWith;  // a message makes that kind fail
+    bool realMySql = false;  // true: MySQL attempts go to the real driver too
+
+private:
+    db::DefaultConnectionFactory real_;
+};
+
+}  // namespace qm::test
