@@ -2,7 +2,9 @@
 //
 // Every session talks utf8mb4 with the server, whatever character set the parameters
 // name, so text arrives byte for byte; it runs in strict SQL mode, so that a value a
-// column cannot hold is refused instead of cut.
+// column cannot hold is refused instead of cut. Query results are read whole before the
+// first row is handed out (only small queries run on the target), so a query left open
+// never blocks the next statement on the same connection.
 #pragma once
 
 #include <memory>
