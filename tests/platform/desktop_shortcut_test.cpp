@@ -1,0 +1,216 @@
+#include "platform/desktop_shortcut.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fs_probe.h"
+#include "platform/error.h"
+#include "support/test_env.h"
+
+namespace qm::platform {
+namespace {
+
+// A reader of launcher files written from the Desktop Entry rules, independent of the
+// writer: string unescaping first, then field codes, then splitting the Exec value into
+// arguments with its own quoting rules. Anything the rules do not allow makes it give
+// nothing, so a sloppy writer fails the tests instead of slipping through.
+
+std::optional<std::string> unescapeString(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size())
+            return std::nullopt;
+        switch (value[i]) {
+            case 's':
+                out += ' ';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> splitExec(const std::string& exec) {
+    // Field codes: "%%" is a literal percent; the writer uses no other code.
+    std::string text;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%') {
+            text += exec[i];
+        } else if (i + 1 < exec.size() && exec[i + 1] == '%') {
+            text += '%';
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> args;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string arg;
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i == text.size())
+                    return std::nullopt;  // unterminated quote
+                char c = text[i];
+                if (c == '"')
+                    break;
+                if (c == '`' || c == '$')
+                    return std::nullopt;  // must be escaped
+                if (c == '\\') {
+                    if (++i == text.size())
+                        return std::nullopt;
+                    c = text[i];
+                    if (c != '"' && c != '`' && c != '$' && c != '\\')
+                        return std::nullopt;
+                }
+                arg += c;
+            }
+            ++i;
+            if (i < text.size() && text[i] != ' ')
+                return std::nullopt;
+        } else {
+            const std::string reserved = "\t\n\"'\\><~|&;$*?#()`";
+            for (; i < text.size() && text[i] != ' '; ++i) {
+                if (reserved.find(text[i]) != std::string::npos)
+                    return std::nullopt;
+                arg += text[i];
+            }
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+std::map<std::string, std::string> desktopEntries(const std::string& text) {
+    std::map<std::string, std::string> entries;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            entries[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return entries;
+}
+
+std::optional<std::vector<std::string>> execArguments(const std::string& execValue) {
+    auto unescaped = unescapeString(execValue);
+    if (!unescaped)
+        return std::nullopt;
+    return splitExec(*unescaped);
+}
+
+struct NastyPath {
+    const char* name;
+    std::string program;
+    std::string settings;
+};
+
+class ExecLine : public ::testing::TestWithParam<NastyPath> {};
+
+TEST_P(ExecLine, GivesBackProgramAndSettingsPathUnchanged) {
+    const auto& c = GetParam();
+    auto args = execArguments(desktopExecValue(c.program, c.settings));
+    ASSERT_TRUE(args.has_value()) << desktopExecValue(c.program, c.settings);
+    EXPECT_EQ(*args, (std::vector<std::string>{c.program, c.settings}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExecLine,
+    ::testing::Values(
+        NastyPath{"Plain", "/usr/bin/quillmere", "/home/u/nightly.qmset"},
+        NastyPath{"Blanks", "/opt/Quill mere/bin/quillmere", "/home/u/My Runs/nightly.qmset"},
+        NastyPath{"DoubleQuotes", "/opt/q\"m\"/quillmere", "/tmp/a\"b/\"c\".qmset"},
+        NastyPath{"SingleQuote", "/opt/it's/quillmere", "/tmp/don't.qmset"},
+        NastyPath{"Dollar", "/opt/$HOME/quillmere", "/tmp/$(rm -rf ~)/${x}.qmset"},
+        NastyPath{"Backtick", "/opt/`id`/quillmere", "/tmp/`reboot`.qmset"},
+        NastyPath{"Backslashes", "/opt/a\\b/quillmere", "/tmp/c:\\runs\\n\\s\\\\x.qmset"},
+        NastyPath{"Percent", "/opt/100%/quillmere", "/tmp/%f %u %%.qmset"},
+        NastyPath{"NonAscii", "/opt/Ünïcødé/quillmere", "/home/ユーザー/設定 ファイル.qmset"},
+        NastyPath{"ControlCharacters", "/opt/tab\there/quillmere", "/tmp/new\nline\r.qmset"},
+        NastyPath{"ShellSymbols", "/opt/a;b&c|d/quillmere", "/tmp/<x>~#*?(y).qmset"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExecLineWithoutSettings, NamesOnlyTheProgram) {
+    auto args = execArguments(desktopExecValue("/opt/my app/quillmere", ""));
+    ASSERT_TRUE(args.has_value());
+    EXPECT_EQ(*args, std::vector<std::string>{"/opt/my app/quillmere"});
+}
+
+class DesktopShortcutWriterTest : public ::testing::Test {
+protected:
+    test::ScratchDir scratch;
+    std::filesystem::path program = "/opt/Quill mere $x/bin/quillmere";
+    std::string settings = scratch.path().string() + "/My \"Runs\"/night`ly`.qmset";
+    std::filesystem::path shortcut = scratch.path() / "Nightly run.desktop";
+};
+
+TEST_F(DesktopShortcutWriterTest, WritesAnExecutableLauncher) {
+    DesktopShortcutWriter().write(program, "\"" + settings + "\"", shortcut);
+
+    EXPECT_EQ(test::fileMode(shortcut), 0755);
+    std::string text = test::fileBytes(shortcut);
+    EXPECT_TRUE(text.starts_with("[Desktop Entry]\n")) << text;
+    auto entries = desktopEntries(text);
+    EXPECT_EQ(entries["Type"], "Application");
+    EXPECT_EQ(entries["Version"], "1.0");
+    EXPECT_EQ(entries["Name"], "Nightly run");
+    EXPECT_EQ(entries["Path"], "/opt/Quill mere $x/bin");
+    EXPECT_EQ(entries["Terminal"], "false");
+    auto args = execArguments(entries["Exec"]);
+    ASSERT_TRUE(args.has_value()) << entries["Exec"];
+    EXPECT_EQ(*args, (std::vector<std::string>{program.string(), settings}));
+}
+
+TEST_F(DesktopShortcutWriterTest, ReplacesAnExistingLauncher) {
+    test::putBytes(shortcut, std::string(5000, 'x'));
+    DesktopShortcutWriter().write(program, "\"/tmp/a.qmset\"", shortcut);
+    auto args = execArguments(desktopEntries(test::fileBytes(shortcut))["Exec"]);
+    ASSERT_TRUE(args.has_value());
+    EXPECT_EQ(args->back(), "/tmp/a.qmset");
+    EXPECT_EQ(test::fileMode(shortcut), 0755);
+    EXPECT_EQ(test::folderEntries(scratch.path()), std::vector<std::string>{"Nightly run.desktop"});
+}
+
+TEST_F(DesktopShortcutWriterTest, UnwritablePlaceIsAnErrorNamingTheLauncher) {
+    auto blocked = scratch.path() / "not a folder";
+    test::putBytes(blocked, "x");
+    auto target = blocked / "run.desktop";
+    try {
+        DesktopShortcutWriter().write(program, "\"/tmp/a.qmset\"", target);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + target.string() + "\". Not a directory");
+    }
+}
+
+}  // namespace
+}  // namespace qm::platform

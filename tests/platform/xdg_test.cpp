@@ -1,0 +1,62 @@
+#include "platform/xdg.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "scoped_env.h"
+
+namespace qm::platform {
+namespace {
+
+using Env = std::optional<std::string>;
+
+struct XdgCase {
+    const char* name;
+    Env xdgConfig;
+    Env xdgData;
+    Env home;
+    std::string config;
+    std::string data;
+};
+
+class XdgFolders : public ::testing::TestWithParam<XdgCase> {};
+
+TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
+    const auto& c = GetParam();
+    test::ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfig);
+    test::ScopedEnv data("XDG_DATA_HOME", c.xdgData);
+    test::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(configFolder(), c.config);
+    EXPECT_EQ(dataFolder(), c.data);
+    EXPECT_EQ(LinuxFolders().appDataFolder(), c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XdgFolders,
+    ::testing::Values(
+        XdgCase{"Variables", "/x/cfg", "/x/dat", "/h", "/x/cfg/Ferrowick", "/x/dat/Ferrowick"},
+        XdgCase{"TrailingSlash", "/x/cfg/", "/x/dat/", "/h", "/x/cfg/Ferrowick",
+                "/x/dat/Ferrowick"},
+        XdgCase{"Unset", std::nullopt, std::nullopt, "/h", "/h/.config/Ferrowick",
+                "/h/.local/share/Ferrowick"},
+        XdgCase{"Empty", "", "", "/h", "/h/.config/Ferrowick", "/h/.local/share/Ferrowick"},
+        XdgCase{"RelativeIgnored", "cfg", "./dat", "/h", "/h/.config/Ferrowick",
+                "/h/.local/share/Ferrowick"},
+        XdgCase{"BlankInHome", std::nullopt, std::nullopt, "/home/A B",
+                "/home/A B/.config/Ferrowick", "/home/A B/.local/share/Ferrowick"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XdgFoldersWithoutHome, FallBackToTheAccountsHomeFolder) {
+    test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    test::ScopedEnv home("HOME", std::nullopt);
+    auto folder = configFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_EQ(folder.filename(), "Ferrowick");
+    EXPECT_EQ(folder.parent_path().filename(), ".config");
+}
+
+}  // namespace
+}  // namespace qm::platform
