@@ -1,0 +1,162 @@
+#include "batch/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/fakes.h"
+#include "platform/sodium_secret_protector.h"
+#include "support/test_env.h"
+
+namespace qm::batch {
+namespace {
+
+BatchSettings sampleSettings() {
+    BatchSettings s;
+    s.accessmode = "1";
+    s.mysqldatabase = "shop";
+    s.port = "3307";
+    s.mysqlu = "loader";
+    s.mysqlp = "p=ss;word";
+    s.host = "db.example";
+    s.oracleh = "ORCL";
+    s.oracleu = "scott";
+    s.oraclep = "tiger\r\nwith a line break";
+    s.processtable = "2";
+    s.character_set = "utf8";
+    s.tabledefonly = "0";
+    s.skipindex = "1";
+    s.nameuppercase = "1";
+    s.alltables = "0";
+    s.tables = {"EMP", "DEPT", "Ünïcødé=Tab"};
+    return s;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SettingsFileLines, FifteenKeysInOrderThenTheTables) {
+    platform::MemorySecretProtector secrets;
+    auto lines = settingsFileLines(sampleSettings(), secrets);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"accessmode=1", "mysqldatabase=shop", "port=3307",
+                                        "mysqlu=loader", "mysqlp=" + secrets.protect("p=ss;word"),
+                                        "host=db.example", "oracleh=ORCL", "oracleu=scott",
+                                        "oraclep=" + secrets.protect("tiger\r\nwith a line break"),
+                                        "processtable=2", "character_set=utf8", "tabledefonly=0",
+                                        "skipindex=1", "nameuppercase=1", "alltables=0",
+                                        "tables1=EMP", "tables2=DEPT", "tables3=Ünïcødé=Tab"}));
+}
+
+TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
+    platform::MemorySecretProtector secrets;
+    auto settings = sampleSettings();
+    settings.alltables = "1";
+    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 15u);
+    settings.alltables = "0";
+    settings.tables.clear();
+    auto lines = settingsFileLines(settings, secrets);
+    EXPECT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines.back(), "alltables=0");
+}
+
+TEST(SettingsFileLines, RefusesAValueThatWouldSplitIntoAnotherLine) {
+    platform::MemorySecretProtector secrets;
+    for (auto change : {+[](BatchSettings& s) { s.mysqldatabase = "x\r\nprocesstable=0"; },
+                        +[](BatchSettings& s) { s.host = "a\rb"; },
+                        +[](BatchSettings& s) { s.tables[1] = "T\n"; }}) {
+        auto settings = sampleSettings();
+        change(settings);
+        EXPECT_THROW(settingsFileLines(settings, secrets), Error);
+    }
+}
+
+TEST(SettingsFile, RoundTripThroughTheReader) {
+    test::ScratchDir scratch;
+    auto path = scratch.path() / "nightly run.qmset";
+    platform::MemorySecretProtector secrets;
+    auto settings = sampleSettings();
+    writeSettingsFile(path, settingsFileLines(settings, secrets));
+
+    std::string bytes = fileBytes(path);
+    EXPECT_TRUE(bytes.starts_with("accessmode=1\r\n")) << "no byte-order mark";
+    EXPECT_TRUE(bytes.ends_with("tables3=Ünïcødé=Tab\r\n"));
+
+    KeyValueList list = loadSettingsFile(path);
+    EXPECT_EQ(list.lineCount(), 15u + settings.tables.size());
+    const std::vector<std::pair<const char*, std::string>> plainKeys = {
+        {"accessmode", settings.accessmode},
+        {"mysqldatabase", settings.mysqldatabase},
+        {"port", settings.port},
+        {"mysqlu", settings.mysqlu},
+        {"host", settings.host},
+        {"oracleh", settings.oracleh},
+        {"oracleu", settings.oracleu},
+        {"processtable", settings.processtable},
+        {"character_set", settings.character_set},
+        {"tabledefonly", settings.tabledefonly},
+        {"skipindex", settings.skipindex},
+        {"nameuppercase", settings.nameuppercase},
+        {"alltables", settings.alltables},
+        {"tables1", "EMP"},
+        {"tables2", "DEPT"},
+        {"tables3", "Ünïcødé=Tab"},
+    };
+    for (const auto& [key, value] : plainKeys)
+        EXPECT_EQ(list.value(key), value) << key;
+    EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
+    EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
+}
+
+TEST(SettingsFile, RealProtectionSurvivesTheFile) {
+    test::ScratchDir scratch;
+    platform::SodiumSecretProtector secrets(scratch.path() / "quillmere.key");
+    auto settings = sampleSettings();
+    auto path = scratch.path() / "run.qmset";
+    writeSettingsFile(path, settingsFileLines(settings, secrets));
+
+    std::string bytes = fileBytes(path);
+    EXPECT_EQ(bytes.find("tiger"), std::string::npos);
+    EXPECT_EQ(bytes.find("p=ss;word"), std::string::npos);
+    KeyValueList list = loadSettingsFile(path);
+    EXPECT_EQ(list.lineCount(), 15u + settings.tables.size());
+    EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
+    EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
+}
+
+TEST(SettingsFile, ReadsAFileSavedByAWindowsEditor) {
+    test::ScratchDir scratch;
+    auto path = scratch.path() / "edited.qmset";
+    // UTF-16 LE with a byte-order mark: "Host=Zürich\r\nport=1\r\n"
+    std::string utf16("\xFF\xFE", 2);
+    for (char16_t c : std::u16string(u"Host=Zürich\r\nport=1\r\n")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    std::ofstream(path, std::ios::binary) << utf16;
+    KeyValueList list = loadSettingsFile(path);
+    EXPECT_EQ(list.value("host"), "Zürich");
+    EXPECT_EQ(list.value("port"), "1");
+    EXPECT_EQ(list.lineCount(), 2u);
+}
+
+TEST(SettingsFile, MissingFileIsAnErrorNamingIt) {
+    test::ScratchDir scratch;
+    auto path = scratch.path() / "gone.qmset";
+    try {
+        loadSettingsFile(path);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + path.string() + "\". No such file or directory");
+    }
+}
+
+}  // namespace
+}  // namespace qm::batch
