@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ struct NastyPath {
     std::string program;
     std::string settings;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const NastyPath& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExecLine : public ::testing::TestWithParam<NastyPath> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "fs_probe.h"
@@ -95,6 +96,11 @@ struct BrokenKey {
     std::filesystem::perms mode;
     const char* fault;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const BrokenKey& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenKeyFile : public SodiumSecretProtectorTest,
                       public ::testing::WithParamInterface<BrokenKey> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct Decoding {
     std::string bytes;
     std::string text;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Decoding& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextFileReading : public TextFileTest, public ::testing::WithParamInterface<Decoding> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "scoped_env.h"
@@ -20,6 +21,11 @@ struct XdgCase {
     std::string config;
     std::string data;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const XdgCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class XdgFolders : public ::testing::TestWithParam<XdgCase> {};
 
