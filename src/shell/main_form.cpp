@@ -46,6 +46,13 @@ void Taaform1::wireActions() {
     on("step6", &Taaform1::step6Click);
     on("bkstep5", &Taaform1::bkstep5Click);
     on("accessmode", &Taaform1::accessmodeClick);
+    on("Button1", &Taaform1::Button1Click);
+    on("Button2", &Taaform1::Button2Click);
+    on("Button3", &Taaform1::Button3Click);
+    on("Button4", &Taaform1::Button4Click);
+    form_["availabletables"].onDblClick = [this] { availabletablesDblClick(); };
+    form_["selecttables"].onDblClick = [this] { selecttablesDblClick(); };
+    mysqldata.onReconcileError = [this](const std::string& m) { mysqldataReconcileError(m); };
 }
 
 void Taaform1::click(std::string_view control) {

@@ -16,6 +16,9 @@
 #include "db/driver.h"
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
+#include "engine/copy_rows.h"
+#include "engine/run_log.h"
+#include "engine/tcc.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
 #include "shell/ui_port.h"
@@ -67,6 +70,26 @@ public:
     void step4Click();
     void step5Click();
 
+    // Table choice at step 5.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void availabletablesDblClick();
+    void selecttablesDblClick();
+
+    // The conversion run's Stop button, the row refusal handler, the row transfer.
+    void StopConversion();
+    void mysqldataReconcileError(const std::string& message);
+    void CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+                  const std::string& oracleName, const std::string& mySqlName, engine::RunLog& log,
+                  bool& Success, std::string& ErrorText);
+    // The run log shown on the last page.
+    engine::RunLog& runLog() { return log_; }
+
+    // The never-shown window with the table operations; created after this one.
+    void setCc(engine::Tcc* cc) { cc_ = cc; }
+
     // The access mode choice switches the remote host box on and off.
     void accessmodeClick();
 
@@ -86,6 +109,7 @@ public:
     bool BatchMode = false;
     std::string UiLanguage;
     bool StopRequested = false;
+    engine::RowErrors RowErrors;
     // Set when start-up decided that the program ends as soon as start-up has finished.
     bool TerminateRequested = false;
 
@@ -102,7 +126,20 @@ public:
     const std::vector<std::string>& args() const { return options_.args; }
 
 private:
+    class LogView : public engine::RunLog {
+    public:
+        explicit LogView(Form& form) : form_(form) {}
+        void append(const std::string& line) override;
+        std::string last() const override;
+        void replaceLast(const std::string& line) override;
+
+    private:
+        Form& form_;
+    };
+
     void wireActions();
+    engine::Tcc& cc();
+    void writeBatchLog();
     void startUnattended();
     void continueUnattended();
 
@@ -111,6 +148,8 @@ private:
     Options options_;
     Form form_{"aaform1"};
     bool timer1Enabled_ = false;
+    LogView log_{form_};
+    engine::Tcc* cc_ = nullptr;  // not owned: lives as long as this window
 };
 
 }  // namespace qm::shell

@@ -4,7 +4,6 @@
 
 namespace qm::shell {
 
-void Taaform1::step5Click() {}
 void Taaform1::LoadSettings() {}
 void Taaform1::SaveSettings() {}
 void Taaform1::startUnattended() {}

@@ -28,6 +28,7 @@ protected:
     shell::Taaform1& makeForm(std::vector<std::string> args = {}, bool create = true) {
         form = std::make_unique<shell::Taaform1>(
             ui, fakes.services, connections, shell::Taaform1::Options{std::move(args), kHelpUrl});
+        form->setCc(&cc);
         if (create) {
             form->FormCreate();
             fillConnectionBoxes();
@@ -54,6 +55,7 @@ protected:
     FakeUi ui;
     FakeServices fakes{scratch.path() / "Ferrowick"};
     RecordingConnectionFactory connections;
+    engine::Tcc cc{fakes.clipboard};
     SampleSource source{scratch.path() / "source.sqlite"};
     std::unique_ptr<shell::Taaform1> form;
 };

@@ -1,0 +1,46 @@
+// The row transfer of one table.
+//
+// The source is read once, forward only; rows go into the target's row buffer and reach
+// MySQL at the apply points: after rows 100, 5 100, 10 100, ... and after the last row,
+// and earlier whenever the buffer grows past a byte budget, so that a table of large
+// objects never holds more than one bounded batch in memory. Every 100 rows the progress
+// line "Insert table T n Rows " replaces the log's last line, the window handles its
+// pending events, and a confirmed Stop ends the transfer with "Operation aborted".
+//
+// The transfer reports the truth: a row that MySQL refuses (or that would have to be
+// rounded) rolls its whole batch back and fails the transfer; the progress line then
+// shows the rows actually stored, followed by the refusal's message.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "db/client_dataset.h"
+#include "engine/run_log.h"
+#include "engine/tcc.h"
+
+namespace qm::engine {
+
+// What the reconcile handler of the target buffer records.
+struct RowErrors {
+    bool RowErrorFlag = false;
+    std::string RowErrorMessage;
+};
+
+struct CopyContext {
+    Tcc& cc;                              // puts the target query on the clipboard
+    std::function<void()> processEvents;  // lets the window handle pending events
+    std::function<bool()> stopRequested;  // a confirmed Stop
+    RowErrors& errors;                    // set by the target buffer's reconcile handler
+    size_t maxBatchBytes = 32u << 20;     // apply early when the buffer grows past this
+};
+
+// The progress line for `rows`.
+std::string progressLine(const std::string& oracleName, long long rows);
+
+void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
+              const std::string& oracleName, const std::string& mySqlName, RunLog& log,
+              bool& Success, std::string& ErrorText, CopyContext& context);
+
+}  // namespace qm::engine

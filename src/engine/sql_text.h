@@ -1,0 +1,26 @@
+// How names and texts go into the statements the engine builds.
+//
+// Names are never pasted into SQL as they are: a table called ORDER, or one holding a
+// quote, must convert instead of failing or changing the statement. MySQL names go in
+// backticks, Oracle names in double quotes, and names compared inside queries go in as
+// escaped literals.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qm::engine {
+
+// `name` in backticks, a backtick inside doubled.
+std::string mysqlName(std::string_view name);
+// `name` in double quotes, a double quote inside doubled.
+std::string oracleName(std::string_view name);
+// The text of a single-quoted literal for Oracle (and the sample source): quotes doubled.
+std::string oracleLiteral(std::string_view text);
+// The text of a single-quoted literal for MySQL (the session speaks utf8mb4 and does not
+// set NO_BACKSLASH_ESCAPES): backslash, quotes and control characters escaped.
+std::string mysqlLiteral(std::string_view text);
+// A LIKE pattern that matches exactly `text`: '\', '_' and '%' escaped with a backslash.
+std::string likeExactly(std::string_view text);
+
+}  // namespace qm::engine

@@ -1,0 +1,168 @@
+#include "engine/tcc.h"
+
+#include "engine/sql_text.h"
+#include "engine/type_map.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace qm::engine {
+
+namespace {
+
+std::optional<int64_t> optionalInteger(const db::Value& v) {
+    if (v.isNull())
+        return std::nullopt;
+    if (v.kind() == db::Value::Kind::Integer)
+        return v.asInteger();
+    const std::string t = text::trim(v.toText());
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(t, &used);
+        if (used == t.size())
+            return n;
+    } catch (const std::exception&) {
+    }
+    throw Error("The data dictionary gave '" + t + "' where a whole number was expected");
+}
+
+bool isOne(const db::Value& v) {
+    if (v.isNull())
+        return false;
+    if (v.kind() == db::Value::Kind::Integer)
+        return v.asInteger() == 1;
+    const std::string t = text::trim(v.toText());
+    try {
+        return std::stod(t) == 1.0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void executeStatement(db::SqlDataSet& mysqlexec, const std::string& sql) {
+    mysqlexec.close();
+    mysqlexec.commandText = sql;
+    mysqlexec.execSQL();
+}
+
+}  // namespace
+
+std::string Tcc::tmpmemoText() const {
+    return text::join(tmpmemo, "\r\n");
+}
+
+void Tcc::CopyToClipboard(const std::string& text) {
+    tmpmemo = text::splitLines(text);
+    clipboard_.setText(text);
+}
+
+bool Tcc::TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName) {
+    mysqldata.close();
+    mysqldata.dataSet().commandText =
+        "show tables like '" + mysqlLiteral(likeExactly(mySqlName)) + "'";
+    mysqldata.open();
+    const bool exists = !mysqldata.dataSet().eof();
+    mysqldata.close();
+    return exists;
+}
+
+void Tcc::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
+                    std::string& ErrorText) {
+    Success = true;
+    try {
+        executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
+    } catch (const Error& e) {
+        ErrorText = e.what();
+        Success = false;
+    }
+}
+
+void Tcc::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                      const std::string& oracleName, const std::string& mySqlName,
+                      const std::string& charset, bool& Success, std::string& ErrorText) {
+    Success = true;
+    try {
+        tmpmemo.clear();
+        db::SqlDataSet& dict = oracledata.dataSet();
+        dict.close();
+        dict.commandText = "select * from user_tab_columns where table_name = '" +
+                           oracleLiteral(oracleName) + "' order by column_id";
+        dict.open();
+        tmpmemo = {"Create table " + mysqlName(mySqlName) + " ("};
+        dict.first();
+        while (!dict.eof()) {
+            std::string line = mysqlName(dict.fieldByName("column_name").toText());
+            line += mysqlTypeText({dict.fieldByName("data_type").toText(),
+                                   optionalInteger(dict.fieldByName("data_length")),
+                                   optionalInteger(dict.fieldByName("data_precision")),
+                                   optionalInteger(dict.fieldByName("data_scale"))});
+            dict.next();
+            if (!dict.eof())
+                line += " , ";
+            tmpmemo.push_back(std::move(line));
+        }
+        tmpmemo.push_back(")");
+        if (!charset.empty())
+            tmpmemo.push_back(" DEFAULT CHARSET=" + charset);
+        const std::string statement = tmpmemoText();
+        mysqlexec.close();
+        mysqlexec.commandText = statement;
+        CopyToClipboard(statement);
+        mysqlexec.execSQL();
+    } catch (const Error& e) {
+        Success = false;
+        ErrorText = e.what();
+    }
+}
+
+void Tcc::CreateIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                        const std::string& oracleName, const std::string& mySqlName, bool& Success,
+                        std::string& ErrorText, std::vector<std::string>* failures) {
+    Success = true;
+    db::SqlDataSet& dict = oracledata.dataSet();
+    dict.close();
+    dict.commandText =
+        "select   i.index_name key_name,i.uniqueness,C.Column_Name Column_name,c.column_position  "
+        "Seq_in_index  from   user_indexes   i,user_ind_columns   c   where   "
+        "i.index_name=c.index_name   and   i.table_name='" +
+        oracleLiteral(oracleName) + "'   order   by     i.index_name,c.column_position";
+    dict.open();
+    dict.first();
+
+    std::string pending;
+    auto run = [&] {
+        pending += ")";
+        try {
+            executeStatement(mysqlexec, pending);
+        } catch (const Error& e) {
+            ErrorText = e.what();
+            Success = false;
+            if (failures != nullptr)
+                failures->push_back(ErrorText);
+        }
+        pending.clear();
+    };
+
+    int row = 1;
+    while (!dict.eof()) {
+        const bool first = isOne(dict.fieldByName("Seq_in_index"));
+        if (row > 1 && first)
+            run();
+        const std::string column = mysqlName(dict.fieldByName("Column_name").toText());
+        if (first) {
+            const db::Value& uniqueness = dict.fieldByName("uniqueness");
+            const bool unique = !uniqueness.isNull() && uniqueness.toText() == "UNIQUE";
+            pending += unique ? "create UNIQUE index " : "create index ";
+            pending += mysqlName(dict.fieldByName("key_name").toText()) + " on " +
+                       mysqlName(mySqlName) + " (" + column;
+        } else {
+            pending += "," + column;
+        }
+        dict.next();
+        ++row;
+    }
+    if (row > 1)
+        run();
+    dict.close();
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,61 @@
+// Step 5: moving table names between the available and the selected list.
+#include "shell/main_form.h"
+
+namespace qm::shell {
+
+void Taaform1::Button1Click() {
+    Control& available = form_["availabletables"];
+    Control& selected = form_["selecttables"];
+    const int n = list::count(selected);
+    // Walking upwards and inserting at the same place keeps the names in list order.
+    for (int i = list::count(available) - 1; i >= 0; --i) {
+        if (!list::isSelected(available, i))
+            continue;
+        list::insert(selected, n, available.items[i]);
+        list::erase(available, i);
+    }
+    applyNextRule();
+}
+
+void Taaform1::Button2Click() {
+    Control& available = form_["availabletables"];
+    Control& selected = form_["selecttables"];
+    for (const std::string& name : available.items)
+        list::insert(selected, list::count(selected), name);
+    list::clear(available);
+    applyNextRule();
+}
+
+void Taaform1::Button3Click() {
+    Control& available = form_["availabletables"];
+    Control& selected = form_["selecttables"];
+    const int n = list::count(available);
+    for (int i = list::count(selected) - 1; i >= 0; --i) {
+        if (!list::isSelected(selected, i))
+            continue;
+        list::insert(available, n, selected.items[i]);
+        list::erase(selected, i);
+    }
+    list::resort(available);
+    applyNextRule();
+}
+
+void Taaform1::Button4Click() {
+    Control& available = form_["availabletables"];
+    Control& selected = form_["selecttables"];
+    for (const std::string& name : selected.items)
+        list::insert(available, list::count(available), name);
+    list::clear(selected);
+    list::resort(available);
+    applyNextRule();
+}
+
+void Taaform1::availabletablesDblClick() {
+    Button1Click();
+}
+
+void Taaform1::selecttablesDblClick() {
+    Button3Click();
+}
+
+}  // namespace qm::shell
