@@ -1,0 +1,87 @@
+// Program entry: the informational options, then the application, its windows in their
+// order (the main window, whose creation runs FormCreate, then the shortcut builder), and
+// the event loop. The main window's FormDestroy, which saves the settings, runs at every end.
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/command_line.h"
+#include "app/help_page.h"
+#include "db/driver.h"
+#include "platform/settings_file_store.h"
+#include "shell/error_display.h"
+#include "shell/main_form.h"
+#include "shell/main_form_layout.h"
+#include "ui/builder_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_ui_port.h"
+
+namespace {
+
+std::filesystem::path programFolder(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty())
+        self = std::filesystem::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+std::vector<std::string> argumentsOf(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+int printInfo(qm::app::InfoOption option, const std::filesystem::path& helpPage) {
+    std::string text;
+    if (option == qm::app::InfoOption::Version) {
+        text = qm::app::versionText();
+    } else {
+        const std::filesystem::path settings = qm::platform::defaultSettingsPath();
+        text = qm::app::usageText(
+            settings.empty() ? "~/.config/Ferrowick/Quillmere.conf" : settings.string(),
+            helpPage.string());
+    }
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path helpPage = qm::app::helpPagePath(programFolder(argv[0]));
+    if (auto option = qm::app::infoOption(argumentsOf(argc, argv)))
+        return printInfo(*option, helpPage);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(qm::shell::kApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
+    // Read after Qt has taken its own options (-platform, -style, ...) out of argv.
+    const std::vector<std::string> args = argumentsOf(argc, argv);
+
+    qm::app::AppServices services;
+    qm::db::DefaultConnectionFactory connections;
+    qm::ui::QtUiPort ui;
+    qm::shell::Taaform1 form(ui, services.services(), connections,
+                             {args, qm::app::fileUrl(helpPage)});
+    qm::ui::MainWindow mainWindow(form.form(),
+                                  {[&form](const std::string& name) { form.click(name); },
+                                   [&form](const std::string& name) { form.dblClick(name); }});
+    ui.setMainWindow(&mainWindow);
+    qm::shell::runGuarded(ui, [&form] { form.FormCreate(); });
+    mainWindow.sync();
+
+    qm::ui::BuilderWindow builder(&mainWindow);
+    ui.setBuilderWindow(&builder);
+
+    int rc = 0;
+    if (!form.TerminateRequested && !ui.mainWindowCloseRequested()) {
+        mainWindow.centreOnScreen();
+        mainWindow.show();
+        rc = QApplication::exec();
+    }
+    qm::shell::runGuarded(ui, [&form] { form.FormDestroy(); });
+    return rc;
+}

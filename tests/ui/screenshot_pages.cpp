@@ -1,0 +1,107 @@
+// Puts every page of the wizard on screen in turn and saves a picture of the window for
+// each, so the layout can be looked at without clicking through a real conversion. Runs
+// on fake services: nothing is read from or written to the user's settings.
+//
+//   quillmere_screenshots OUTDIR [--stand-in-font]
+//
+// With --stand-in-font the windows use the font that stands in when Wine's look-alikes
+// are not installed.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "db/driver.h"
+#include "shell/main_form.h"
+#include "support/fake_services.h"
+#include "support/fake_ui.h"
+#include "ui/builder_window.h"
+#include "ui/main_window.h"
+
+namespace {
+
+void fillSampleContent(qm::shell::Form& f) {
+    using qm::shell::list::add;
+    for (const char* t :
+         {"COUNTRIES", "DEPARTMENTS", "EMPLOYEES", "JOB_HISTORY", "JOBS", "LOCATIONS", "REGIONS"}) {
+        add(f["availabletables"], t);
+    }
+    add(f["selecttables"], "EMPLOYEES");
+    add(f["selecttables"], "DEPARTMENTS");
+    f["edtservice"].text = "sqlite:/usr/share/quillmere/hr.sqlite";
+    f["edtoracleusername"].text = "hr";
+    f["edtoraclepassword"].text = "secret";
+    f["edtdatabase"].text = "hr_copy";
+    f["edtdatabase2"].text = "hr_copy";
+    f["edtname"].text = "root";
+    f["edtpassword"].text = "secret";
+    for (const char* line : {"The start time: 01/02/2024 10:20:30", "Drop table EMPLOYEES...Done",
+                             "Create table EMPLOYEES...Done", "Create indexes of EMPLOYEES...Done",
+                             "Insert table EMPLOYEES... 107 rows...Done", ""}) {
+        qm::shell::memo::append(f["sc"], line);
+    }
+}
+
+bool save(QWidget& w, const QString& file) {
+    QApplication::processEvents();
+    const bool ok = w.grab().save(file);
+    std::fprintf(ok ? stdout : stderr, "%s %s\n", ok ? "wrote" : "could not write",
+                 qPrintable(file));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs("usage: quillmere_screenshots OUTDIR [--stand-in-font]\n", stderr);
+        return 2;
+    }
+    const QDir out(args.front());
+    if (!QDir().mkpath(out.path()))
+        return 1;
+    const bool lookAlike = !args.contains(QStringLiteral("--stand-in-font"));
+    const QString prefix = lookAlike ? QString() : QStringLiteral("stand-in-");
+
+    qm::test::FakeServices services;
+    qm::test::FakeUi ui;
+    qm::db::DefaultConnectionFactory connections;
+    qm::shell::Taaform1 form(ui, services.services, connections, {{}, "file:///help.html"});
+    form.FormCreate();
+    fillSampleContent(form.form());
+    qm::ui::MainWindow window(form.form(),
+                              {[&form](const std::string& n) { form.click(n); },
+                               [&form](const std::string& n) { form.dblClick(n); }},
+                              lookAlike);
+    window.show();
+
+    bool ok = true;
+    for (int step = 1; step <= 6; ++step) {
+        form.CurrentStep = step;
+        form.ShowStep(step);
+        window.sync();
+        ok &= save(window, out.filePath(prefix + QStringLiteral("step%1.png").arg(step)));
+    }
+    form.CurrentStep = 3;
+    form.ShowStep(3);
+    form.form().setItemIndex("accessmode", 1);
+    window.sync();
+    ok &= save(window, out.filePath(prefix + QStringLiteral("step3-remote.png")));
+
+    QMessageBox question(QMessageBox::NoIcon, QStringLiteral("Information"),
+                         QString::fromStdString(form["queryclose"].text),
+                         QMessageBox::Yes | QMessageBox::No, &window);
+    question.setFont(window.font());
+    question.show();
+    ok &= save(question, out.filePath(prefix + QStringLiteral("close-question.png")));
+    question.hide();
+
+    qm::ui::BuilderWindow builder(&window, lookAlike);
+    builder.show();
+    ok &= save(builder, out.filePath(prefix + QStringLiteral("builder.png")));
+    return ok ? 0 : 1;
+}
