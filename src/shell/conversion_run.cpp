@@ -77,6 +77,8 @@ void Taaform1::step5Click() {
     cancel.enabled = true;
     btcancelAction = [this] { StopConversion(); };
     StopRequested = false;
+    RunStarted = true;
+    FailedTables = -1;
 
     const std::vector<std::string> chosen = form_["selecttables"].items;
     int failedTables = 0;
@@ -147,6 +149,7 @@ void Taaform1::step5Click() {
             ++failedTables;
     }
 
+    FailedTables = failedTables;
     log.append(form_["Label29"].text);
     log.append(failedTables == 0 ? form_["Label30"].text
                                  : failureLine(failedTables, static_cast<int>(chosen.size())));

@@ -90,6 +90,11 @@ public:
     // The never-shown window with the table operations; created after this one.
     void setCc(engine::Tcc* cc) { cc_ = cc; }
 
+    // The unattended run: the settings file's values into the controls, and the table
+    // choice at step 5.
+    void ApplyBatchSettings();
+    void chooseBatchTables();
+
     // The access mode choice switches the remote host box on and off.
     void accessmodeClick();
 
@@ -110,6 +115,10 @@ public:
     std::string UiLanguage;
     bool StopRequested = false;
     engine::RowErrors RowErrors;
+    // The outcome of the last conversion run: whether one started, and how many of its
+    // tables had errors (-1 until a run has ended).
+    bool RunStarted = false;
+    int FailedTables = -1;
     // Set when start-up decided that the program ends as soon as start-up has finished.
     bool TerminateRequested = false;
 
@@ -142,6 +151,7 @@ private:
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();
+    std::string batchValue(std::string_view key) const;
 
     UiPort& ui_;
     platform::Services& services_;

@@ -1,0 +1,123 @@
+#include "batch/headless_runner.h"
+
+#include <functional>
+#include <ostream>
+
+#include "engine/tcc.h"
+#include "shell/error_display.h"
+#include "shell/main_form.h"
+
+namespace qm::batch {
+
+namespace {
+
+class HeadlessUi : public shell::UiPort {
+public:
+    HeadlessUi(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    void watch(const shell::Control& log) { log_ = &log; }
+
+    bool askYesNo(const std::string& text, const std::string& caption) override {
+        err_ << caption << ": " << text << " -> No\n";
+        return false;
+    }
+    void showMessage(const std::string& text) override { err_ << oneLine(text) << '\n'; }
+    void showError(const std::string& text) override {
+        ++errors;
+        err_ << "Error: " << oneLine(text) << '\n';
+    }
+    void processPendingEvents() override { flush(false); }
+    void closeMainWindow() override { closed = true; }
+    void startTimer(int, std::function<void()> onTimeout) override {
+        timer_ = std::move(onTimeout);
+    }
+    std::optional<std::string> runSaveDialog(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void showBuilderModal() override {}
+    void closeBuilder() override {}
+
+    // Runs the armed timer at once: nobody needs to see step 1 first.
+    void fireTimer() {
+        auto timer = std::move(timer_);
+        timer_ = nullptr;
+        if (timer)
+            timer();
+    }
+
+    // Writes the log lines that can no longer change; with `all`, the last one too.
+    void flush(bool all) {
+        if (log_ == nullptr)
+            return;
+        const size_t complete =
+            all ? log_->items.size() : (log_->items.empty() ? 0 : log_->items.size() - 1);
+        for (; printed_ < complete; ++printed_)
+            out_ << log_->items[printed_] << '\n';
+        out_.flush();
+    }
+
+    int errors = 0;
+    bool closed = false;
+
+private:
+    static std::string oneLine(std::string text) {
+        for (char& c : text) {
+            if (c == '\r')
+                c = '\n';
+        }
+        return text;
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    const shell::Control* log_ = nullptr;
+    size_t printed_ = 0;
+    std::function<void()> timer_;
+};
+
+// Clipboard copies serve a person at a desktop; unattended, they go nowhere.
+class NoClipboard : public platform::Clipboard {
+public:
+    void setText(const std::string&) override {}
+};
+
+}  // namespace
+
+std::string headlessUsage() {
+    return "Usage: quillmere-batch SETTINGS.qmset\n"
+           "\n"
+           "Converts the Oracle tables named in a settings file (written by the wizard's\n"
+           "\"Create Shortcut File\") into MySQL, without a window. The run log is printed\n"
+           "as it goes and saved next to the settings file with the extension .log.\n"
+           "Questions are answered No; messages and errors go to standard error.\n"
+           "\n"
+           "Exit status: 0 every table converted, 1 a table failed or an error ended the\n"
+           "run, 2 the run could not start (settings file, connection, table list).\n";
+}
+
+int runHeadless(const std::vector<std::string>& args, platform::Services& services,
+                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << headlessUsage();
+        return kNotStarted;
+    }
+    HeadlessUi ui(out, err);
+    NoClipboard clipboard;
+    shell::Taaform1 form(ui, services, connections, shell::Taaform1::Options{args, {}});
+    engine::Tcc cc(clipboard);
+    form.setCc(&cc);
+    ui.watch(form["sc"]);
+
+    form.FormCreate();
+    const int startErrors = ui.errors;
+    if (!form.TerminateRequested && startErrors == 0)
+        ui.fireTimer();
+    ui.flush(true);
+    shell::runGuarded(ui, [&] { form.FormDestroy(); });
+
+    if (!form.RunStarted)
+        return kNotStarted;
+    return form.FailedTables == 0 ? kAllConverted : kTableFailed;
+}
+
+}  // namespace qm::batch

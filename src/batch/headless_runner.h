@@ -1,0 +1,27 @@
+// The headless runner: the same unattended conversion as the window program, for servers
+// and schedulers. No window and no Qt: questions are answered No, messages and errors go
+// to the error stream, the run log streams to the output as its lines are completed.
+//
+// Exit status: 0 every table converted; 1 the run took place but a table failed (or an
+// error ended it); 2 the run could not start (settings file, connection, table list).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+#include "platform/services.h"
+
+namespace qm::batch {
+
+enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2 };
+
+// Runs the unattended conversion of `args.front()` (a settings file).
+int runHeadless(const std::vector<std::string>& args, platform::Services& services,
+                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err);
+
+// The text --help prints.
+std::string headlessUsage();
+
+}  // namespace qm::batch

@@ -1,0 +1,89 @@
+// The settings remembered per user between starts: read once at start, written at every end.
+#include <map>
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "shell/main_form.h"
+
+namespace qm::shell {
+
+namespace {
+// An index read back into a choice: a text that is no whole number chooses entry 0; a
+// number above the last entry chooses the last one, below 0 none.
+int clampedIndex(const std::string& stored, int last) {
+    const std::optional<int> n = text::toInt(stored);
+    if (!n)
+        return 0;
+    if (*n > last)
+        return last;
+    return *n < 0 ? -1 : *n;
+}
+}  // namespace
+
+void Taaform1::LoadSettings() {
+    const auto stored = services_.settings.read();
+    if (!stored)
+        return;
+    auto value = [&](const char* name) {
+        const auto it = stored->find(name);
+        return it == stored->end() ? std::string() : it->second;
+    };
+    auto flag = [&](const char* name) { return value(name) == "1"; };
+
+    form_.setItemIndex("accessmode", clampedIndex(value("accessmode"), 1));
+    form_["edtdatabase"].text = value("mysqldatabase");
+    form_["edtname"].text = value("mysqlu");
+    form_["edtpassword"].text = services_.secrets.unprotect(value("mysqlp"));
+    form_["edthost"].text = value("host");
+    form_["edtport"].text = value("port");
+    {
+        const int entries = list::count(form_["cbcharset"]);
+        const std::optional<int> n = text::toInt(value("Character Set"));
+        const int index = !n ? 0 : (*n < 0 || *n >= entries) ? -1 : *n;
+        form_.setItemIndex("cbcharset", index);
+    }
+    form_["edtservice"].text = value("oracleh");
+    form_["edtoracleusername"].text = value("oracleu");
+    form_["edtoraclepassword"].text = services_.secrets.unprotect(value("oraclep"));
+    form_.setItemIndex("processtable", clampedIndex(value("processtable"), 2));
+    form_["chktabledefi"].checked = flag("tabledefonly");
+    form_["chkuppercase"].checked = flag("nameuppercase");
+    form_["chkskipindex"].checked = flag("skipindex");
+}
+
+void Taaform1::SaveSettings() {
+    // A password that cannot be protected is not written at all, never in clear; the
+    // other values are still saved and the user is told afterwards.
+    std::optional<std::string> failure;
+    auto protect = [&](const std::string& plain) {
+        try {
+            return services_.secrets.protect(plain);
+        } catch (const Error& e) {
+            failure = e.what();
+            return std::string();
+        }
+    };
+    auto flag = [&](const char* name) { return std::string(form_[name].checked ? "1" : "0"); };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"accessmode", std::to_string(form_["accessmode"].itemIndex)},
+        {"mysqldatabase", form_["edtdatabase"].text},
+        {"mysqlu", form_["edtname"].text},
+        {"mysqlp", protect(form_["edtpassword"].text)},
+        {"host", form_["edthost"].text},
+        {"port", form_["edtport"].text},
+        {"Character Set", std::to_string(form_["cbcharset"].itemIndex)},
+        {"oracleh", form_["edtservice"].text},
+        {"oraclep", protect(form_["edtoraclepassword"].text)},
+        {"oracleu", form_["edtoracleusername"].text},
+        {"processtable", std::to_string(form_["processtable"].itemIndex)},
+        {"tabledefonly", flag("chktabledefi")},
+        {"nameuppercase", flag("chkuppercase")},
+        {"skipindex", flag("chkskipindex")},
+    };
+    services_.settings.write(values);
+    if (failure)
+        throw Error(*failure);
+}
+
+}  // namespace qm::shell
