@@ -1,0 +1,237 @@
+// copy_bench: CopyRows against LOAD DATA LOCAL INFILE and against one INSERT per row, on
+// the same rows, in one run against one server. See bench/README.md.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "bench/bench_client.h"
+#include "bench/bench_table.h"
+#include "bench/copy_rows_run.h"
+#include "bench/reference_runs.h"
+#include "bench/sample_source_file.h"
+#include "bench/server_settings.h"
+#include "bench/table_fingerprint.h"
+#include "bench/tsv_file.h"
+#include "engine/sql_text.h"
+
+namespace {
+
+using namespace qm::bench;
+namespace fs = std::filesystem;
+
+constexpr const char* kCopyRowsTable = "BENCH_COPYROWS";
+constexpr const char* kLoadDataTable = "BENCH_LOADDATA";
+constexpr const char* kPerRowTable = "BENCH_PERROW";
+
+constexpr const char* kUsage =
+    "usage: copy_bench --source FILE --server-env FILE [--per-row ROWS] [--tsv FILE]\n"
+    "                  [--keep-tables]\n"
+    "  --source FILE      sample source written by make_source\n"
+    "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
+    "  --per-row ROWS     rows for the one-INSERT-per-row method (default 200000, 0 skips)\n"
+    "  --tsv FILE         where to write the LOAD DATA file (default: next to the source)\n"
+    "  --keep-tables      leave the three target tables in the database\n";
+
+struct Options {
+    fs::path source;
+    fs::path serverEnv;
+    fs::path tsv;
+    int64_t perRowRows = 200000;
+    bool keepTables = false;
+};
+
+int64_t wholeNumber(std::string_view text, std::string_view option) {
+    int64_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0)
+        throw std::invalid_argument(std::string(option) + " needs a whole number, not '" +
+                                    std::string(text) + "'");
+    return v;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc)
+                throw std::invalid_argument(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--source") {
+            o.source = value();
+        } else if (arg == "--server-env") {
+            o.serverEnv = value();
+        } else if (arg == "--per-row") {
+            o.perRowRows = wholeNumber(value(), arg);
+        } else if (arg == "--tsv") {
+            o.tsv = value();
+        } else if (arg == "--keep-tables") {
+            o.keepTables = true;
+        } else {
+            throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    if (o.source.empty() || o.serverEnv.empty())
+        throw std::invalid_argument("--source and --server-env are required");
+    if (o.tsv.empty())
+        o.tsv = fs::path(o.source).replace_extension(".tsv");
+    return o;
+}
+
+void recreateTables(BenchClient& client) {
+    for (const char* table : {kCopyRowsTable, kLoadDataTable, kPerRowTable}) {
+        client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
+        client.exec(createTableSql(table));
+    }
+}
+
+void dropTables(BenchClient& client) {
+    for (const char* table : {kCopyRowsTable, kLoadDataTable, kPerRowTable})
+        client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
+}
+
+// Every method must have written every row, and the same values: a run that copied
+// nothing, or copied wrongly, must not print a speed.
+void checkTargets(BenchClient& client, int64_t rows, int64_t perRowRows) {
+    const Fingerprint copied = fingerprint(client, kCopyRowsTable, rows);
+    const Fingerprint loaded = fingerprint(client, kLoadDataTable, rows);
+    const std::string total = " of " + std::to_string(rows);
+    if (copied.rows != rows)
+        throw std::runtime_error(std::string(kCopyRowsTable) + " holds " +
+                                 std::to_string(copied.rows) + " rows" + total);
+    if (loaded.rows != rows)
+        throw std::runtime_error(std::string(kLoadDataTable) + " holds " +
+                                 std::to_string(loaded.rows) + " rows" + total);
+    if (copied != loaded)
+        throw std::runtime_error(std::string(kCopyRowsTable) + " and " + kLoadDataTable +
+                                 " hold the same number of rows but different values");
+    if (perRowRows == 0)
+        return;
+    const Fingerprint inserted = fingerprint(client, kPerRowTable, rows);
+    if (inserted.rows != perRowRows)
+        throw std::runtime_error(std::string(kPerRowTable) + " holds " +
+                                 std::to_string(inserted.rows) + " rows of " +
+                                 std::to_string(perRowRows));
+    if (inserted != fingerprint(client, kCopyRowsTable, perRowRows))
+        throw std::runtime_error(std::string(kPerRowTable) + " holds other values than " +
+                                 kCopyRowsTable);
+}
+
+// The LOAD DATA file is as big as the table; it must not stay behind when a run fails.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(fs::path file) : file_(std::move(file)) {}
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        fs::remove(file_, ignored);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    fs::path file_;
+};
+
+void printHeader() {
+    std::printf("  %-22s %10s %9s %10s %11s %11s\n", "method", "rows", "seconds", "rows/s",
+                "client CPU", "server CPU");
+}
+
+void printLine(const char* method, const Measurement& m) {
+    std::printf("  %-22s %10lld %9.2f %10.0f %10.2fs", method, static_cast<long long>(m.rows),
+                m.seconds, m.rowsPerSecond(), m.cpu.client);
+    if (m.cpu.server >= 0) {
+        std::printf(" %10.2fs\n", m.cpu.server);
+    } else {
+        std::printf(" %11s\n", "-");
+    }
+}
+
+double ratio(const Measurement& a, const Measurement& b) {
+    return b.rowsPerSecond() > 0 ? a.rowsPerSecond() / b.rowsPerSecond() : 0;
+}
+
+void progress(const char* text) {
+    std::fprintf(stderr, "copy_bench: %s\n", text);
+}
+
+int run(const Options& o) {
+    const int64_t rows = sampleSourceRows(o.source);
+    if (rows < 1)
+        throw std::runtime_error(o.source.string() + " holds no rows to copy");
+    const int64_t perRowRows = std::min(o.perRowRows, rows);
+    const ServerSettings server = readServerSettings(o.serverEnv);
+
+    BenchClient client(server, true);
+    recreateTables(client);
+
+    letServerSettle(client);
+    progress("CopyRows ...");
+    const CopyRowsMeasurement copy = measureCopyRows(o.source, server, kCopyRowsTable, rows);
+
+    progress("writing the LOAD DATA file ...");
+    const RemovedAtEnd tsvFile(o.tsv);
+    writeTsvFile(o.tsv, rows);
+    letServerSettle(client);
+    progress("LOAD DATA LOCAL INFILE ...");
+    const Measurement load = measureLoadData(client, o.tsv, kLoadDataTable, rows);
+
+    std::optional<Measurement> perRow;
+    if (perRowRows > 0) {
+        letServerSettle(client);
+        progress("one INSERT per row ...");
+        perRow = measurePerRowInsert(client, kPerRowTable, perRowRows);
+    }
+
+    progress("checking the tables ...");
+    checkTargets(client, rows, perRowRows);
+    if (!o.keepTables)
+        dropTables(client);
+
+    std::printf("Rows: %lld, source %s\n", static_cast<long long>(rows), o.source.c_str());
+    printHeader();
+    printLine("CopyRows", copy.run);
+    printLine("LOAD DATA LOCAL INFILE", load);
+    if (perRow)
+        printLine("INSERT per row", *perRow);
+    std::printf("  CopyRows / LOAD DATA:      %.2f\n", ratio(copy.run, load));
+    if (perRow)
+        std::printf("  CopyRows / INSERT per row: %.1f\n", ratio(copy.run, *perRow));
+    std::printf("  CopyRows peak RSS: %.1f MB (%.1f MB when the copy began)\n",
+                copy.peakRssKb / 1024.0, copy.startRssKb / 1024.0);
+    std::printf("  Checked: every table holds its rows, with the same values.\n");
+    std::printf(
+        "SUMMARY rows=%lld copyrows=%.0f loaddata=%.0f perrow=%.0f perrow_rows=%lld "
+        "ratio_load=%.2f ratio_perrow=%.1f rss_kb=%ld rss_start_kb=%ld "
+        "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f\n",
+        static_cast<long long>(rows), copy.run.rowsPerSecond(), load.rowsPerSecond(),
+        perRow ? perRow->rowsPerSecond() : 0.0, static_cast<long long>(perRowRows),
+        ratio(copy.run, load), perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb,
+        copy.startRssKb, copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "copy_bench: %s\n%s", e.what(), kUsage);
+        return 2;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "copy_bench: FAILED: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,201 @@
+#include "bench/copy_rows_run.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "db/client_dataset.h"
+#include "db/sql_connection.h"
+#include "engine/copy_rows.h"
+#include "engine/run_log.h"
+#include "engine/tcc.h"
+#include "platform/error.h"
+#include "platform/fakes.h"
+
+namespace qm::bench {
+
+namespace {
+
+class LineLog final : public engine::RunLog {
+public:
+    void append(const std::string& line) override { lines_.push_back(line); }
+    std::string last() const override { return lines_.empty() ? std::string() : lines_.back(); }
+    void replaceLast(const std::string& line) override {
+        if (lines_.empty()) {
+            lines_.push_back(line);
+        } else {
+            lines_.back() = line;
+        }
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Runs in the child. The connections, datasets and their wiring are those of the main
+// window; the clipboard is an in-memory one and there is no window to process events.
+CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const ServerSettings& server,
+                                const std::string& table, int64_t expectedRows) {
+    db::DefaultConnectionFactory factory;
+    db::SqlConnection oracleconn("oracleconn", db::DriverKind::Oracle, factory);
+    oracleconn.params = {"Database=sqlite:" + source.string()};
+    db::SqlConnection mysqlconnect("mysqlconnect", db::DriverKind::MySQL, factory);
+    mysqlconnect.params = connectionLines(server);
+    oracleconn.open();
+    mysqlconnect.open();
+
+    db::ClientDataSet oracledata("oracledata");
+    db::ClientDataSet mysqldata("mysqldata");
+    oracledata.setConnection(&oracleconn);
+    mysqldata.setConnection(&mysqlconnect);
+    engine::RowErrors errors;
+    mysqldata.onReconcileError = [&errors](const std::string& message) {
+        errors.RowErrorFlag = true;
+        errors.RowErrorMessage = message;
+    };
+    platform::MemoryClipboard clipboard;
+    engine::Tcc cc(clipboard);
+    engine::CopyContext context{cc, {}, {}, errors};
+
+    LineLog log;
+    log.append(std::string("Insert table ") + kSourceTable);  // as the run writes it first
+    bool success = false;
+    std::string errorText;
+    CopyRowsMeasurement result;
+    result.startRssKb = residentKb();
+    measureInto(result.run, server.pid, [&] {
+        engine::CopyRows(oracledata, mysqldata, kSourceTable, table, log, success, errorText,
+                         context);
+    });
+    if (!success)
+        throw std::runtime_error("CopyRows failed: " + errorText);
+    const std::string expected = engine::progressLine(kSourceTable, expectedRows);
+    if (log.last() != expected) {
+        throw std::runtime_error("CopyRows ended with \"" + log.last() + "\" instead of \"" +
+                                 expected + "\"");
+    }
+    return result;
+}
+
+void writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;  // the parent is gone; nothing left to tell
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// Closes the file descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
+                                    const ServerSettings& server, const std::string& table,
+                                    int64_t expectedRows) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    Descriptor readEnd(ends[0]);
+    Descriptor writeEnd(ends[1]);
+    // Whatever sits in the stdio buffers would otherwise be written twice.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        readEnd.reset();
+        int status = 0;
+        std::ostringstream answer;
+        try {
+            const CopyRowsMeasurement r = copyInChild(source, server, table, expectedRows);
+            answer.precision(17);
+            answer << "ok " << r.run.seconds << ' ' << r.startRssKb << ' ' << r.run.cpu.client
+                   << ' ' << r.run.cpu.server;
+        } catch (const std::exception& e) {
+            answer << "error " << e.what();
+            status = 1;
+        }
+        writeAll(writeEnd.get(), answer.str());
+        writeEnd.reset();
+        // No exit handlers or destructors of the parent's objects in the child.
+        ::_exit(status);
+    }
+    writeEnd.reset();
+    const std::string answer = readAll(readEnd.get());
+    int status = 0;
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
+    }
+    if (answer.starts_with("error "))
+        throw std::runtime_error(answer.substr(6));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !answer.starts_with("ok ")) {
+        throw std::runtime_error(
+            "the CopyRows process ended abnormally" +
+            std::string(WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                            : ""));
+    }
+    CopyRowsMeasurement m;
+    std::istringstream in(answer.substr(3));
+    in >> m.run.seconds >> m.startRssKb >> m.run.cpu.client >> m.run.cpu.server;
+    m.run.rows = expectedRows;
+    m.peakRssKb = usage.ru_maxrss;
+    return m;
+}
+
+}  // namespace qm::bench

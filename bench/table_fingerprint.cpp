@@ -1,0 +1,28 @@
+#include "bench/table_fingerprint.h"
+
+#include <stdexcept>
+
+#include "bench/bench_table.h"
+#include "engine/sql_text.h"
+
+namespace qm::bench {
+
+Fingerprint fingerprint(BenchClient& client, const std::string& table, int64_t upToId) {
+    // Each value is marked so that NULL, '' and a value with the separator in it stay
+    // apart: CONCAT gives NULL for a NULL column, which becomes 'n'.
+    std::string row;
+    for (const SourceColumn& c : benchColumns()) {
+        if (!row.empty())
+            row += ",";
+        row += "IFNULL(CONCAT('v'," + engine::mysqlName(c.name) + "),'n')";
+    }
+    const std::string sql = "SELECT COUNT(*), COALESCE(SUM(CRC32(CONCAT_WS('|'," + row +
+                            "))),0) FROM " + engine::mysqlName(table) + " WHERE " +
+                            engine::mysqlName("ID") + " <= " + std::to_string(upToId);
+    const std::vector<std::string> values = client.firstRow(sql);
+    if (values.size() != 2)
+        throw std::runtime_error("unexpected answer to: " + sql);
+    return {std::stoll(values[0]), values[1]};
+}
+
+}  // namespace qm::bench

@@ -1,0 +1,24 @@
+// What a target table holds, in two numbers: its row count and the sum of a checksum of
+// each row's values. Two tables with the same fingerprint hold the same rows, so the
+// three methods can be checked against each other: a method that lost, cut or altered
+// values is caught, not only one that lost rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bench/bench_client.h"
+
+namespace qm::bench {
+
+struct Fingerprint {
+    int64_t rows = 0;
+    std::string checksum;
+
+    friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+};
+
+// The fingerprint of the rows of `table` whose ID is at most `upToId`.
+Fingerprint fingerprint(BenchClient& client, const std::string& table, int64_t upToId);
+
+}  // namespace qm::bench
