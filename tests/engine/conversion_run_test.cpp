@@ -1,0 +1,331 @@
+// The conversion run (Next at step 5) against MariaDB: what happens to each table by its
+// state in MySQL and the settings, the exact log, failures, Stop, and the unattended end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "server_wizard.h"
+
+namespace qm::test {
+namespace {
+
+class ConversionRunTest : public ServerWizardTest {
+protected:
+    // A source table T of three rows with a unique index on ID.
+    void sourceT() {
+        sourceTable("T", 3);
+        source.addIndex("T_PK", "T", "UNIQUE", {"ID"});
+    }
+    Lines columnNames(const std::string& table) {
+        return texts(
+            "select column_name from information_schema.columns where table_schema = "
+            "database() and table_name = " +
+            sqlQuote(table) + " order by ordinal_position");
+    }
+    Lines indexNames(const std::string& table) {
+        return texts(
+            "select distinct index_name from information_schema.statistics where "
+            "table_schema = database() and table_name = " +
+            sqlQuote(table));
+    }
+
+    // Presses Stop, answering `answer`, the first time the window handles its events while
+    // the log's last line is `line`.
+    void pressStopAt(const std::string& line, bool answer) {
+        ui.answers.push_back(answer);
+        ui.onProcessEvents = [this, line] {
+            if (!stopPressed && form->runLog().last() == line) {
+                stopPressed = true;
+                form->click("btcancel");
+            }
+        };
+    }
+    // Where the window stands after a run that a stop ended or interrupted.
+    void expectStoppedState() {
+        EXPECT_EQ(form->CurrentStep, 5);
+        EXPECT_EQ((*this)["pg"].activePage, 5);
+        EXPECT_TRUE((*this)["btback"].enabled);
+        EXPECT_FALSE((*this)["btnext"].enabled);
+        EXPECT_EQ((*this)["btcancel"].text, "Close");
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        ASSERT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(ui.questions[0].text, "Stop");
+        EXPECT_EQ(ui.questions[0].caption, "Info");
+    }
+
+    bool stopPressed = false;
+};
+
+Lines failureEnd(const std::string& counts) {
+    return {"Conversion is Completed",
+            "The conversion ended with errors: " + counts +
+                " did not convert completely (see the messages above).",
+            "Click 'Finish' to exit the wizard."};
+}
+
+// What happens to a table, by whether it exists in MySQL, the mode, and "definitions
+// only". An existing target has an extra column OLD and one row.
+TEST_F(ConversionRunTest, EachTableIsTreatedByItsStateAndTheSettings) {
+    struct Case {
+        const char* label;
+        bool exists;
+        int mode;  // 0 Overwrite, 1 Merge, 2 Skip
+        bool definitionsOnly;
+        bool skipIndexes;
+        Lines log;
+        long long rows;
+        bool recreated;
+    };
+    const Lines created = {"Create table T...Done", ""};
+    const Lines dropped = {"Drop table T... ", "Drop table T...Done", ""};
+    const Lines copied = {"Insert table T 3 Rows ...Done", ""};
+    const Case cases[] = {
+        {"absent, Overwrite", false, 0, false, false, concat(created, copied), 3, true},
+        {"absent, Merge", false, 1, false, false, concat(created, copied), 3, true},
+        {"absent, Skip", false, 2, false, false, concat(created, copied), 3, true},
+        {"absent, definitions only", false, 1, true, false, created, 0, true},
+        {"absent, indexes skipped", false, 0, false, true, concat(created, copied), 3, true},
+        {"Overwrite", true, 0, false, false, concat(concat(dropped, created), copied), 3, true},
+        {"Overwrite, definitions only", true, 0, true, false, concat(dropped, created), 0, true},
+        {"Merge", true, 1, false, false, copied, 4, false},
+        {"Merge, definitions only", true, 1, true, false, {}, 1, false},
+        {"Skip", true, 2, false, false, {"Skip table T... ", "", "Skip table T", ""}, 1, false},
+        {"Skip, definitions only", true, 2, true, false, {"Skip table T... ", ""}, 1, false},
+    };
+    sourceT();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("drop table if exists `T`");
+        if (c.exists) {
+            exec("create table `T` (`ID` bigint, `NAME` varchar(20), `OLD` int)");
+            exec("insert into `T` values (99, 'old', 1)");
+        }
+        makeWizard();
+        (*this)["processtable"].itemIndex = c.mode;
+        (*this)["chktabledefi"].checked = c.definitionsOnly;
+        (*this)["chkskipindex"].checked = c.skipIndexes;
+        convert({"T"});
+
+        EXPECT_EQ(log(), concat(c.log, successEnd()));
+        EXPECT_EQ(rowCount("`T`"), c.rows);
+        const Lines columns = c.recreated ? Lines{"ID", "NAME"} : Lines{"ID", "NAME", "OLD"};
+        const Lines indexes = c.recreated && !c.skipIndexes ? Lines{"T_PK"} : Lines{};
+        EXPECT_EQ(columnNames("T"), columns);
+        EXPECT_EQ(indexNames("T"), indexes);
+        EXPECT_EQ(form->CurrentStep, 6);
+        EXPECT_FALSE((*this)["btback"].enabled);
+        EXPECT_EQ((*this)["btnext"].text, "Finish");
+        EXPECT_FALSE((*this)["btcancel"].enabled);
+        EXPECT_EQ((*this)["btcancel"].text, "Stop");
+        EXPECT_FALSE(form->StopRequested);
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    }
+}
+
+TEST_F(ConversionRunTest, TheChosenCharacterSetNamesTheTablesCharsetAndDefaultNamesNone) {
+    sourceT();
+    struct Case {
+        const char* entry;
+        const char* collationPrefix;
+        const char* lastStatementLine;
+    };
+    for (const Case& c :
+         {Case{"Default", "utf8mb4", ")"}, Case{"latin1", "latin1", " DEFAULT CHARSET=latin1"}}) {
+        SCOPED_TRACE(c.entry);
+        exec("drop table if exists `T`");
+        makeWizard();
+        form->form().setComboText("cbcharset", c.entry);
+        (*this)["chktabledefi"].checked = true;  // the clipboard keeps the statement
+        convert({"T"});
+        EXPECT_EQ(texts("select table_collation from information_schema.tables where "
+                        "table_schema = database() and table_name = 'T'")
+                      .at(0)
+                      .rfind(c.collationPrefix, 0),
+                  0u);
+        EXPECT_EQ(cc.tmpmemo.back(), c.lastStatementLine);
+    }
+}
+
+TEST_F(ConversionRunTest, NamesAreQuotedInSqlAndShownAsTheyAreInTheLog) {
+    source.addTable("order",
+                    {SampleSource::number("key", 10, 0), SampleSource::varchar2("select", 20)});
+    source.exec("insert into \"order\" values (1, 'a'), (2, 'it''s')");
+    source.addIndex("index", "order", "UNIQUE", {"key"});
+    source.addTable("it's \"q\"", {SampleSource::varchar2("a`b", 10)});
+    source.exec("insert into \"it's \"\"q\"\"\" values ('x')");
+    convert({"order", "it's \"q\""});
+    EXPECT_EQ(log(),
+              concat(Lines{"Create table ORDER...Done", "", "Insert table order 2 Rows ...Done", "",
+                           "Create table IT'S \"Q\"...Done", "",
+                           "Insert table it's \"q\" 1 Rows ...Done", ""},
+                     successEnd()));
+    EXPECT_EQ(texts("select `select` from `ORDER` order by `key`"), (Lines{"a", "it's"}));
+    EXPECT_EQ(indexNames("ORDER"), (Lines{"index"}));
+    EXPECT_EQ(texts("select `a``b` from `IT'S \"Q\"`"), (Lines{"x"}));
+}
+
+TEST_F(ConversionRunTest, AFailedDropIsLoggedAndTheCreateFailsAfterIt) {
+    source.addTable("P", {SampleSource::number("ID", 10, 0)});
+    exec("create table `P` (`ID` decimal(10,0) primary key) engine=InnoDB");
+    exec(
+        "create table `C` (`PID` decimal(10,0), foreign key (`PID`) references `P` (`ID`)) "
+        "engine=InnoDB");
+    (*this)["chktabledefi"].checked = true;
+    (*this)["chkskipindex"].checked = true;
+    convert({"P"});
+    ASSERT_EQ(log().size(), 9u) << ::testing::PrintToString(log());
+    EXPECT_NE(log()[1].find("foreign key constraint fails"), std::string::npos) << log()[1];
+    EXPECT_NE(log()[4].find("already exists"), std::string::npos) << log()[4];
+    EXPECT_EQ(log(),
+              concat(Lines{"Drop table P... ", log()[1], "", "Create table P... ", log()[4], ""},
+                     failureEnd("1 of 1 table")));
+    EXPECT_EQ(form->CurrentStep, 6);
+}
+
+TEST_F(ConversionRunTest, AFailedTransferShowsItsMessageTwiceAndCountsAsFailed) {
+    sourceTable("GOOD", 3);
+    sourceTable("BAD", 3);
+    source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 2");
+    convert({"GOOD", "BAD"});
+    ASSERT_EQ(log().size(), 13u) << ::testing::PrintToString(log());
+    const std::string refusal = log()[7];
+    EXPECT_EQ(refusal.rfind("Data too long for column 'NAME'", 0), 0u) << refusal;
+    EXPECT_EQ(log(), concat(Lines{"Create table GOOD...Done", "",
+                                  "Insert table GOOD 3 Rows ...Done", "", "Create table BAD...Done",
+                                  "", "Insert table BAD 0 Rows ", refusal, refusal, ""},
+                            failureEnd("1 of 2 tables")));
+    EXPECT_EQ(rowCount("`BAD`"), 0);
+    EXPECT_EQ(rowCount("`GOOD`"), 3);
+}
+
+TEST_F(ConversionRunTest, IndexFailuresAreLoggedAfterTheCreateBlock) {
+    sourceTable("X", 2);
+    // Function-based indexes: Oracle lists their hidden columns, which MySQL lacks.
+    source.addIndex("X_FN_1", "X", "NONUNIQUE", {"SYS_NC00003$"});
+    source.addIndex("X_ID", "X", "UNIQUE", {"ID"});
+    source.addIndex("X_NAME_FN", "X", "NONUNIQUE", {"NAME", "SYS_NC00004$"});
+    convert({"X"});
+    ASSERT_EQ(log().size(), 10u) << ::testing::PrintToString(log());
+    EXPECT_NE(log()[2].find("SYS_NC00003$"), std::string::npos) << log()[2];
+    EXPECT_NE(log()[3].find("SYS_NC00004$"), std::string::npos) << log()[3];
+    EXPECT_EQ(log(), concat(Lines{"Create table X...Done", "", log()[2], log()[3], "",
+                                  "Insert table X 2 Rows ...Done", ""},
+                            failureEnd("1 of 1 table")));
+    EXPECT_EQ(indexNames("X"), (Lines{"X_ID"}));
+    EXPECT_EQ(rowCount("`X`"), 2);
+}
+
+// --- Stop ----------------------------------------------------------------------------
+
+// Stop pressed while row 150 is copied is seen at the next look after row 200: rows 101
+// to 200 are not written. On the last table the run still ends with its closing lines.
+TEST_F(ConversionRunTest, StopDuringTheLastTablesTransferEndsItAfterTheNextHundred) {
+    sourceTable("T", 250);
+    pressStopAt("Insert table T 200 Rows ", true);
+    convert({"T"});
+    EXPECT_EQ(log(), concat(Lines{"Create table T...Done", "", "Insert table T 100 Rows ",
+                                  "Operation aborted", "Operation aborted", ""},
+                            failureEnd("1 of 1 table")));
+    EXPECT_EQ(rowCount("`T`"), 100);
+    EXPECT_EQ(texts("select max(ID) from `T`"), (Lines{"100"}));
+    expectStoppedState();
+
+    // Back leaves the stopped run behind: the pending request does not hold the next run.
+    ui.onProcessEvents = nullptr;
+    form->click("btback");
+    EXPECT_FALSE(form->StopRequested);
+    exec("drop table `T`");
+    form->click("btnext");
+    shell::list::add((*this)["selecttables"], "T");
+    form->click("btnext");
+    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(rowCount("`T`"), 250);
+}
+
+TEST_F(ConversionRunTest, StopDuringATransferAbortsTheRunAtTheNextTable) {
+    sourceTable("T", 250);
+    sourceTable("U", 3);
+    pressStopAt("Insert table T 200 Rows ", true);
+    convert({"T", "U"});
+    EXPECT_EQ(log(), (Lines{"Create table T...Done", "", "Insert table T 100 Rows ",
+                            "Operation aborted", "Operation aborted", ""}));
+    EXPECT_FALSE(tableExists("U"));
+    EXPECT_FALSE(form->StopRequested);
+    expectStoppedState();
+}
+
+TEST_F(ConversionRunTest, StopAnsweredNoChangesNothing) {
+    sourceTable("T", 250);
+    pressStopAt("Insert table T 100 Rows ", false);
+    convert({"T"});
+    EXPECT_TRUE(stopPressed);
+    EXPECT_EQ(log(),
+              concat(Lines{"Create table T...Done", "", "Insert table T 250 Rows ...Done", ""},
+                     successEnd()));
+    EXPECT_EQ(rowCount("`T`"), 250);
+    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_FALSE(form->StopRequested);
+}
+
+// A stop confirmed in the yield before a small table's transfer lets that transfer end
+// normally; the run then aborts at the start of the next table, without closing lines.
+// Back and Next then start a second run whose lines follow the first run's.
+TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
+    sourceTable("A", 50);
+    sourceTable("B", 3);
+    pressStopAt("Insert table A... ", true);
+    convert({"A", "B"});
+    const Lines firstRun = {"Create table A...Done", "", "Insert table A 50 Rows ...Done", ""};
+    EXPECT_EQ(log(), firstRun);
+    EXPECT_FALSE(tableExists("B"));
+    EXPECT_FALSE(form->StopRequested);
+    expectStoppedState();
+
+    ui.onProcessEvents = nullptr;
+    form->click("btback");
+    EXPECT_EQ(form->CurrentStep, 4);
+    form->click("btnext");
+    ASSERT_EQ(form->CurrentStep, 5);
+    shell::list::add((*this)["selecttables"], "B");
+    form->click("btnext");
+    EXPECT_EQ(
+        log(),
+        concat(concat(firstRun, {"Create table B...Done", "", "Insert table B 3 Rows ...Done", ""}),
+               successEnd()));
+    EXPECT_EQ(form->CurrentStep, 6);
+}
+
+// --- The unattended end --------------------------------------------------------------
+
+TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndCloses) {
+    sourceTable("T", 3);
+    struct Case {
+        Lines tables;
+        Lines lines;
+    };
+    const Lines done = {"Create table T...Done", "", "Insert table T 3 Rows ...Done", ""};
+    const Lines end = {"Conversion is Completed",
+                       "Wizard has migrated your Oracle database to MySQL server successfully.",
+                       "The end time:01/02/2024 10:20:30"};
+    for (const Case& c : {Case{{"T"}, concat(done, end)}, Case{{}, end}}) {
+        SCOPED_TRACE(c.tables.size());
+        exec("drop table if exists `T`");
+        const auto settings = scratch.path() / "night.run.qmset";
+        makeWizard({settings.string()});
+        ui.closeCount = 0;
+        for (const std::string& t : c.tables)
+            shell::list::add((*this)["selecttables"], t);
+        form->CurrentStep = 5;
+        form->step5Click();
+        EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
+        EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),
+                  text::join(c.lines, "\r\n") + "\r\n");
+        EXPECT_EQ(ui.closeCount, 1);
+    }
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,121 @@
+// The row transfer against MariaDB: when rows reach the table, what the progress line
+// says, and what a refused row leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/copy_rows.h"
+#include "engine/sql_text.h"
+#include "server_wizard.h"
+
+namespace qm::test {
+namespace {
+
+class CopyRowsTest : public ServerWizardTest {
+protected:
+    // What the window shows, and what the table holds, each time the transfer lets the
+    // window handle its events.
+    struct Moment {
+        std::string line;
+        long long stored;
+        bool operator==(const Moment&) const = default;
+        friend void PrintTo(const Moment& m, std::ostream* os) {
+            *os << "{" << m.line << "| " << m.stored << "}";
+        }
+    };
+
+    // Creates the target from the dictionary, then copies with the run's last log line
+    // in place, as the conversion run calls it.
+    void copy(const std::string& table, bool createTarget = true) {
+        if (createTarget) {
+            bool created = false;
+            std::string error;
+            cc.CreateTable(form->oracledata, form->mysqlexec, table, table, "", created, error);
+            ASSERT_TRUE(created) << error;
+        }
+        form->runLog().append("Insert table " + table + "... ");
+        const std::string target = engine::mysqlName(table);
+        ui.onProcessEvents = [this, target] {
+            moments.push_back({form->runLog().last(), rowCount(target)});
+        };
+        errorText = "(untouched)";
+        form->CopyRows(form->oracledata, form->mysqldata, table, table, form->runLog(), success,
+                       errorText);
+        ui.onProcessEvents = nullptr;
+    }
+
+    std::vector<Moment> moments;
+    bool success = false;
+    std::string errorText;
+};
+
+// Rows reach MySQL after rows 100, 5 100, 10 100, ... and after the last; the progress
+// line follows every 100th row.
+TEST_F(CopyRowsTest, RowsArriveAtTheApplyPoints) {
+    for (const int rows : {0, 99, 100, 250, 10100}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        const std::string table = "T" + std::to_string(rows);
+        sourceTable(table, rows);
+        moments.clear();
+        copy(table);
+        EXPECT_TRUE(success);
+        EXPECT_EQ(errorText, "(untouched)");
+
+        std::vector<Moment> expected;
+        for (long long n = 100; n <= rows; n += 100) {
+            const long long applied = 100 + (n - 100) / 5000 * 5000;
+            expected.push_back({engine::progressLine(table, n), applied});
+        }
+        EXPECT_EQ(moments, expected);
+        EXPECT_EQ(log().back(), "Insert table " + table + " " + std::to_string(rows) + " Rows ");
+        EXPECT_EQ(rowCount("`" + table + "`"), rows);
+        EXPECT_EQ(fakes.clipboard.text(), "select * from `" + table + "` where 1=0");
+        EXPECT_FALSE(form->mysqldata.active());
+    }
+    const Lines names = texts("select NAME from `T250` order by ID");
+    ASSERT_EQ(names.size(), 250u);
+    EXPECT_EQ(names.front(), "row 1");
+    EXPECT_EQ(names.back(), "row 250");
+}
+
+TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
+    sourceTable("T", 250);
+    source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 180");
+    copy("T");
+    EXPECT_FALSE(success);
+    EXPECT_EQ(errorText.rfind("Data too long for column 'NAME'", 0), 0u) << errorText;
+    EXPECT_EQ(rowCount("`T`"), 100);
+    EXPECT_EQ(log(), (Lines{"Insert table T 100 Rows ", errorText}));
+    EXPECT_TRUE(form->RowErrors.RowErrorFlag);
+
+    // The next table starts afresh.
+    sourceTable("U", 3);
+    copy("U");
+    EXPECT_TRUE(success) << errorText;
+    EXPECT_FALSE(form->RowErrors.RowErrorFlag);
+    EXPECT_EQ(log().back(), "Insert table U 3 Rows ");
+}
+
+TEST_F(CopyRowsTest, AValueThatWouldBeRoundedIsRefused) {
+    source.addTable("N", {SampleSource::number("ID")});  // bigint(22)
+    source.exec("insert into N values (1), (3.14), (3)");
+    copy("N");
+    EXPECT_FALSE(success);
+    EXPECT_EQ(errorText, "Value '3.14' for column ID of table N would be rounded");
+    EXPECT_EQ(rowCount("`N`"), 0);
+    EXPECT_EQ(log(), (Lines{"Insert table N 0 Rows ", errorText}));
+}
+
+TEST_F(CopyRowsTest, ColumnsTheTargetLacksAreLeftOutSilently) {
+    sourceTable("T", 250);
+    exec("create table `T` (`ID` decimal(10,0), `EXTRA` varchar(5) default 'dflt')");
+    copy("T", false);
+    EXPECT_TRUE(success) << errorText;
+    EXPECT_EQ(log(), (Lines{"Insert table T 250 Rows "}));
+    EXPECT_EQ(rowCount("`T`"), 250);
+    EXPECT_EQ(texts("select distinct EXTRA from `T`"), (Lines{"dflt"}));
+}
+
+}  // namespace
+}  // namespace qm::test
