@@ -11,7 +11,10 @@
 #include "app/app_services.h"
 #include "app/command_line.h"
 #include "app/help_page.h"
+#include "batch/shortcut_builder.h"
 #include "db/driver.h"
+#include "engine/tcc.h"
+#include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
 #include "shell/error_display.h"
 #include "shell/main_form.h"
@@ -22,12 +25,9 @@
 
 namespace {
 
-std::filesystem::path programFolder(const char* argv0) {
+std::filesystem::path programFile(const char* argv0) {
     std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || self.empty())
-        self = std::filesystem::absolute(argv0, ec);
-    return self.parent_path();
+    return qm::platform::programPath(std::filesystem::absolute(argv0, ec));
 }
 
 std::vector<std::string> argumentsOf(int argc, char** argv) {
@@ -51,7 +51,8 @@ int printInfo(qm::app::InfoOption option, const std::filesystem::path& helpPage)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path helpPage = qm::app::helpPagePath(programFolder(argv[0]));
+    const std::filesystem::path helpPage =
+        qm::app::helpPagePath(programFile(argv[0]).parent_path());
     if (auto option = qm::app::infoOption(argumentsOf(argc, argv)))
         return printInfo(*option, helpPage);
 
@@ -73,8 +74,24 @@ int main(int argc, char** argv) {
     qm::shell::runGuarded(ui, [&form] { form.FormCreate(); });
     mainWindow.sync();
 
-    qm::ui::BuilderWindow builder(&mainWindow);
+    // Closing the window during a run stops the run at its next check instead of letting
+    // it write on unseen until the last table.
+    mainWindow.setOnClose([&form] {
+        if (form.RunActive)
+            form.StopRequested = true;
+    });
+
+    qm::batch::Tmarfrm_bat builderForm(ui, services.services(), programFile(argv[0]));
+    qm::ui::BuilderWindow builder(
+        builderForm.form(),
+        {[&builderForm](const std::string& name) { builderForm.click(name); },
+         [](const std::string&) {}},
+        &mainWindow);
     ui.setBuilderWindow(&builder);
+    form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.btcreatebatClick(form); };
+
+    qm::engine::Tcc cc(services.services().clipboard);
+    form.setCc(&cc);
 
     int rc = 0;
     if (!form.TerminateRequested && !ui.mainWindowCloseRequested()) {

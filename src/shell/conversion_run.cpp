@@ -78,6 +78,11 @@ void Taaform1::step5Click() {
     btcancelAction = [this] { StopConversion(); };
     StopRequested = false;
     RunStarted = true;
+    RunActive = true;
+    struct ActiveGuard {
+        bool& flag;
+        ~ActiveGuard() { flag = false; }
+    } activeGuard{RunActive};
     FailedTables = -1;
 
     const std::vector<std::string> chosen = form_["selecttables"].items;

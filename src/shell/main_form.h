@@ -118,6 +118,8 @@ public:
     // The outcome of the last conversion run: whether one started, and how many of its
     // tables had errors (-1 until a run has ended).
     bool RunStarted = false;
+    // True while a conversion run is under way.
+    bool RunActive = false;
     int FailedTables = -1;
     // Set when start-up decided that the program ends as soon as start-up has finished.
     bool TerminateRequested = false;

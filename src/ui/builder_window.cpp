@@ -4,14 +4,17 @@
 
 namespace qm::ui {
 
-BuilderWindow::BuilderWindow(QWidget* parent, bool useLookAlikeFont)
+BuilderWindow::BuilderWindow(shell::Form& form, FormView::Actions actions, QWidget* parent,
+                             bool useLookAlikeFont)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("marfrm_bat"));
-    setWindowTitle(QStringLiteral("marfrm_bat"));
-    setFont(windowFont("Tahoma", 8, useLookAlikeFont));
-    setFixedSize(631, 329);
+    setFont(windowFont(form.fontFamily, form.fontPointSize, useLookAlikeFont));
+    view_ = new FormView(form, std::move(actions), this);
+    view_->setObjectName(QString::fromStdString(form.name() + "View"));
+    setObjectName(QString::fromStdString(form.name()));
+    setWindowTitle(QString::fromStdString(form.caption));
+    setFixedSize(view_->size());
 }
 
 }  // namespace qm::ui

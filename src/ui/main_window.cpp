@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QCloseEvent>
 #include <QScreen>
 
 #include "ui/window_font.h"
@@ -23,6 +24,12 @@ void MainWindow::centreOnScreen() {
         return;
     const QRect area = s->availableGeometry();
     move(area.center() - rect().center());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onClose_)
+        onClose_();
+    QWidget::closeEvent(event);
 }
 
 }  // namespace qm::ui

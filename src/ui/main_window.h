@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "shell/form_model.h"
 #include "ui/form_view.h"
@@ -20,8 +21,14 @@ public:
     void sync() { view_->sync(); }
     // Places the window in the middle of the screen it is on.
     void centreOnScreen();
+    // Runs when the window is being closed (by the close box or from code).
+    void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::function<void()> onClose_;
     FormView* view_;  // owned by this window as its Qt parent
 };
 

@@ -78,8 +78,10 @@ std::optional<std::string> QtUiPort::runSaveDialog(const std::string& defaultSuf
 }
 
 void QtUiPort::showBuilderModal() {
-    if (builder_)
+    if (builder_) {
+        builder_->sync();
         builder_->exec();
+    }
     syncMainWindow();
 }
 

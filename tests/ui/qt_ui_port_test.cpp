@@ -11,6 +11,9 @@
 #include <tuple>
 #include <utility>
 
+#include <QLineEdit>
+
+#include "batch/shortcut_builder.h"
 #include "modal_answerer.h"
 #include "platform/error.h"
 #include "support/test_env.h"
@@ -136,14 +139,20 @@ TEST_F(QtUiPortTest, SaveDialogAddsTheDefaultSuffixAndCancelGivesNothing) {
 }
 
 TEST_F(QtUiPortTest, BuilderIsShownModallyUntilClosed) {
-    ui::BuilderWindow builder(window.get());
+    batch::Tmarfrm_bat model(port, services.services, "/usr/bin/quillmere");
+    ui::BuilderWindow builder(
+        model.form(), {[&](const std::string& n) { model.click(n); }, [](const std::string&) {}},
+        window.get());
     port.setBuilderWindow(&builder);
-    QString name, caption;
+    model["edtmysqlport"].text = "3307";
+    QString name, caption, port3307;
     QSize size;
     ModalAnswerer answerer([&](QWidget* modal) {
         name = modal->objectName();
         caption = modal->windowTitle();
         size = modal->size();
+        if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("edtmysqlport")))
+            port3307 = edit->text();
         port.closeBuilder();
     });
     port.showBuilderModal();
@@ -151,6 +160,7 @@ TEST_F(QtUiPortTest, BuilderIsShownModallyUntilClosed) {
     EXPECT_EQ(name.toStdString(), "marfrm_bat");
     EXPECT_EQ(caption.toStdString(), "marfrm_bat");
     EXPECT_EQ(size, QSize(631, 329));
+    EXPECT_EQ(port3307.toStdString(), "3307");  // the model is drawn as it was when shown
     EXPECT_FALSE(builder.isVisible());
 }
 

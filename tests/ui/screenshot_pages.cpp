@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "batch/shortcut_builder.h"
 #include "db/driver.h"
 #include "shell/main_form.h"
 #include "support/fake_services.h"
@@ -100,7 +101,14 @@ int main(int argc, char** argv) {
     ok &= save(question, out.filePath(prefix + QStringLiteral("close-question.png")));
     question.hide();
 
-    qm::ui::BuilderWindow builder(&window, lookAlike);
+    qm::batch::Tmarfrm_bat builderForm(ui, services.services, "/usr/bin/quillmere");
+    builderForm.btcreatebatClick(form);
+    builderForm.form().setItemIndex("rgselecttable", 0);
+    qm::ui::BuilderWindow builder(
+        builderForm.form(),
+        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, &window,
+        lookAlike);
+    builder.sync();
     builder.show();
     ok &= save(builder, out.filePath(prefix + QStringLiteral("builder.png")));
     return ok ? 0 : 1;
