@@ -97,6 +97,32 @@ TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
     EXPECT_EQ(log().back(), "Insert table U 3 Rows ");
 }
 
+// Rows that outgrow the byte budget are applied before the next apply point; the lines
+// still tell exactly what is in the table when a later row is refused.
+TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
+    sourceTable("T", 250);
+    source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 230");
+    bool created = false;
+    std::string error;
+    cc.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    ASSERT_TRUE(created) << error;
+    form->runLog().append("Insert table T... ");
+    engine::CopyContext context{cc,
+                                [this] {
+                                    moments.push_back({"", rowCount("`T`")});
+                                },
+                                [] { return false; }, form->RowErrors, 2000};
+    engine::CopyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
+                     errorText, context);
+    EXPECT_FALSE(success);
+    ASSERT_EQ(moments.size(), 2u);
+    EXPECT_GT(moments[1].stored, 100) << "rows 101-200 went before the end";
+    const long long stored = rowCount("`T`");
+    EXPECT_GE(stored, 200);
+    EXPECT_LT(stored, 230);
+    EXPECT_EQ(log(), (Lines{"Insert table T " + std::to_string(stored) + " Rows ", errorText}));
+}
+
 TEST_F(CopyRowsTest, AValueThatWouldBeRoundedIsRefused) {
     source.addTable("N", {SampleSource::number("ID")});  // bigint(22)
     source.exec("insert into N values (1), (3.14), (3)");
