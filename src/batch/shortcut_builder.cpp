@@ -172,6 +172,14 @@ void Tmarfrm_bat::Button1Click() {
 
     const std::filesystem::path settingsPath = platform::replaceExtension(*chosen, ".qmset");
     const std::filesystem::path logPath = platform::replaceExtension(*chosen, ".log");
+    // Under either name the launcher would overwrite its settings file, or the run's log
+    // would overwrite the launcher, while the message below still reported success.
+    if (std::filesystem::path(*chosen) == settingsPath ||
+        std::filesystem::path(*chosen) == logPath) {
+        throw qm::Error("The launcher cannot be saved as \"" + *chosen +
+                        "\": its settings file and its log take that name. Choose a name "
+                        "ending in .desktop.");
+    }
     writeSettingsFile(settingsPath, settingsFileLines(settings, services_.secrets));
     services_.shortcuts.write(program_, "\"" + settingsPath.string() + "\"", *chosen);
     ui_.showMessage("Success to create \"" + *chosen + "\"." + "\r" + "Create setting file \"" +
