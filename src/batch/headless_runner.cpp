@@ -112,12 +112,15 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     const int startErrors = ui.errors;
     if (!form.TerminateRequested && startErrors == 0)
         ui.fireTimer();
+    // An error after the tables went through, such as a log file that cannot be written,
+    // must not leave the run looking like a success.
+    const bool runErrors = ui.errors > startErrors;
     ui.flush(true);
     shell::runGuarded(ui, [&] { form.FormDestroy(); });
 
     if (!form.RunStarted)
         return kNotStarted;
-    return form.FailedTables == 0 ? kAllConverted : kTableFailed;
+    return form.FailedTables == 0 && !runErrors ? kAllConverted : kTableFailed;
 }
 
 }  // namespace qm::batch
