@@ -269,9 +269,11 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenIsNotAnError) {
 class SavedSettingsOnDiskTest : public ::testing::Test {
 protected:
     ScratchDir scratch;
-    ScopedEnv config{"XDG_CONFIG_HOME", (scratch.path() / "config").string()};
-    ScopedEnv data{"XDG_DATA_HOME", (scratch.path() / "data").string()};
-    const std::filesystem::path folder = scratch.path() / "config" / "Ferrowick";
+    // Absolute: the folder rules ignore a relative one and would fall back to the real home.
+    const std::filesystem::path root = std::filesystem::absolute(scratch.path()).lexically_normal();
+    ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
+    ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    const std::filesystem::path folder = root / "config" / "Ferrowick";
     platform::MemoryClipboard clipboard;
     platform::RecordingAddressOpener opener;
     FakeUi ui;
@@ -280,6 +282,7 @@ protected:
     // One program run: start, let `change` act on the window, end.
     void run(const std::function<void(shell::Taaform1&)>& change) {
         platform::LinuxServices desktop(clipboard, opener);
+        ASSERT_EQ(desktop.settings.path(), folder / "Quillmere.conf");
         shell::Taaform1 w(ui, desktop.services, connections, {});
         w.FormCreate();
         change(w);
@@ -297,7 +300,7 @@ TEST_F(SavedSettingsOnDiskTest, PasswordsAreSealedInPrivateFiles) {
     });
     EXPECT_EQ(permissions(folder / "Quillmere.conf"), 0600u);
     EXPECT_EQ(permissions(folder / "quillmere.key"), 0600u);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file())
             continue;
         const std::string bytes = fileBytes(entry.path());

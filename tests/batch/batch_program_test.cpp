@@ -1,0 +1,212 @@
+// The quillmere-batch program itself, started as a separate process with its own scratch
+// home, against the throwaway MariaDB server.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch/shortcut_builder.h"
+#include "batch_server_fixture.h"
+#include "child_process.h"
+#include "desktop_entry_reader.h"
+#include "platform/desktop_shortcut.h"
+#include "platform/settings_file_store.h"
+#include "platform/sodium_secret_protector.h"
+#include "shell/main_form.h"
+#include "support/fake_ui.h"
+#include "support/recording_factory.h"
+
+namespace qm::test {
+namespace {
+
+// Settings files for the program carry plain passwords: a value without the sealed form
+// is the password itself, and the program's own key does not exist yet.
+class PlainProtector : public platform::SecretProtector {
+public:
+    std::string protect(std::string_view plain) override { return std::string(plain); }
+    std::string unprotect(std::string_view stored) override { return std::string(stored); }
+};
+
+unsigned permissions(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
+}
+
+// The table names a sample-source file lists in its catalogue, sorted.
+Lines catalogueOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    Lines names;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "select table_name from user_tables order by table_name", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return names;
+}
+
+class BatchProgramTest : public BatchServerTest {
+protected:
+    // Runs the program with `args` in a desktop session of its own under the scratch folder.
+    ChildResult runProgram(std::vector<std::string> args,
+                           const std::filesystem::path& workDir = {}) {
+        args.insert(args.begin(), QM_BATCH_PROGRAM);
+        std::map<std::string, std::string> env = {
+            {"HOME", (root / "home").string()},
+            {"XDG_CONFIG_HOME", configHome.string()},
+            {"XDG_DATA_HOME", (root / "data").string()},
+            {"LANG", "C"},
+        };
+        for (const char* inherited : {"PATH", "LD_LIBRARY_PATH"}) {
+            if (const char* v = std::getenv(inherited))
+                env[inherited] = v;
+        }
+        for (const char* folder : {"home", "data"})
+            std::filesystem::create_directories(root / folder);
+        return runChild(args, env, workDir.empty() ? root : workDir, root);
+    }
+
+    std::filesystem::path plainSettings(const batch::BatchSettings& s, const Lines& extra = {}) {
+        PlainProtector plain;
+        return writeSettings(s, plain, extra);
+    }
+
+    // Every regular file under the scratch folder that holds `secret` as it is.
+    std::vector<std::filesystem::path> filesHolding(const std::string& secret) {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (e.is_regular_file() && fileBytes(e.path()).find(secret) != std::string::npos)
+                found.push_back(e.path());
+        }
+        return found;
+    }
+
+    const std::filesystem::path configHome = root / "config";
+};
+
+TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
+    const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
+    const Lines catalogue = catalogueOf(sample);
+    ASSERT_FALSE(catalogue.empty()) << sample;
+    batch::BatchSettings s = settings();
+    s.oracleh = "sqlite:" + sample.string();
+    const ChildResult r = runProgram({plainSettings(s).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    const Lines log = splitCrlf(fileBytes(logPath));
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_TRUE(log.front().starts_with("Start time:")) << log.front();
+    EXPECT_TRUE(log.back().starts_with("The end time:")) << log.back();
+    EXPECT_EQ(log.end()[-2],
+              "Wizard has migrated your Oracle database to MySQL server successfully.");
+    EXPECT_EQ(tablesInMySql(), catalogue);
+    // The end saved the run's settings, privately, in the session's own folder.
+    EXPECT_EQ(permissions(configHome / "Ferrowick" / "Quillmere.conf"), 0600u);
+    EXPECT_TRUE(std::filesystem::is_directory(root / "data" / "Ferrowick"));
+}
+
+TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
+    source.addTable("WIDE", {SampleSource::varchar2("NAME", 3)});
+    source.exec("insert into WIDE values ('far too long for three')");
+    const ChildResult r = runProgram({plainSettings(settings()).string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err << r.out;
+    EXPECT_NE(fileBytes(logPath).find("1 of 4 tables did not convert completely"),
+              std::string::npos);
+    EXPECT_EQ(rowCount("JOBS"), 3) << "the other tables still convert";
+}
+
+TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {
+    batch::BatchSettings s = settings();
+    s.mysqlp = "not-the-password";
+    const ChildResult r = runProgram({plainSettings(s).string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Access denied for user '" + server().user + "'"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(logPath));
+    EXPECT_TRUE(tablesInMySql().empty());
+}
+
+TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
+    const ChildResult r = runProgram({settingsPath.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    const Lines log = splitCrlf(fileBytes(logPath));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(log[0].starts_with("Start time:")) << log[0];
+    EXPECT_EQ(log[1],
+              "Cannot open file \"" + settingsPath.string() + "\". No such file or directory");
+}
+
+TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords) {
+    // The wizard, with the desktop's own password protection and launcher writer.
+    platform::SodiumSecretProtector secrets(configHome / "Ferrowick" / "quillmere.key");
+    platform::DesktopShortcutWriter launchers;
+    FakeServices fakes{root / "data" / "Ferrowick"};
+    platform::Services services{fakes.settings, secrets,     fakes.clipboard, fakes.opener,
+                                launchers,      fakes.clock, fakes.folders};
+    FakeUi ui;
+    RecordingConnectionFactory connections;
+    shell::Taaform1 wizard(ui, services, connections, {});
+    wizard.FormCreate();
+    shell::Form& w = wizard.form();
+    w["edtport"].text = server().port;
+    w["edtdatabase2"].text = database();
+    w["edtname"].text = server().user;
+    w["edtpassword"].text = server().password;
+    w["edtservice"].text = source.service();
+    w["edtoraclepassword"].text = "Oracle-Secret-0815";
+    for (const char* t : {"JOBS", "EMP"})
+        shell::list::add(w["selecttables"], t);
+
+    batch::Tmarfrm_bat builder(ui, services, QM_BATCH_PROGRAM);
+    builder.btcreatebatClick(wizard);
+    builder.form().setItemIndex("rgselecttable", 0);
+    const auto folder = root / "launchers with blanks";
+    std::filesystem::create_directories(folder);
+    ui.saveDialogAnswers.push_back((folder / "nightly run.desktop").string());
+    builder.click("Button1");
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+
+    // Started the way a desktop starts the launcher.
+    const auto entry = parseDesktopEntry(fileBytes(folder / "nightly run.desktop"));
+    ASSERT_TRUE(entry.has_value());
+    const auto argv = entry->execArguments();
+    ASSERT_TRUE(argv.has_value());
+    ASSERT_EQ(argv->size(), 2u);
+    EXPECT_EQ(argv->at(1), (folder / "nightly run.qmset").string());
+    const std::optional<std::string> workDir = entry->string("Path");
+    ASSERT_TRUE(workDir.has_value());
+    const ChildResult r =
+        runProgram(Lines(argv->begin() + 1, argv->end()), std::filesystem::path(*workDir));
+    EXPECT_EQ(argv->at(0), QM_BATCH_PROGRAM);
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+
+    const Lines log = splitCrlf(fileBytes(folder / "nightly run.log"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(log.back().starts_with("The end time:")) << log.back();
+    EXPECT_EQ(tablesInMySql(), (Lines{"EMP", "JOBS"}));
+
+    ASSERT_FALSE(server().password.empty());
+    // No password in clear anywhere: settings file, launcher, key, saved settings, log,
+    // what the program printed.
+    EXPECT_EQ(filesHolding(server().password), std::vector<std::filesystem::path>{});
+    EXPECT_EQ(filesHolding("Oracle-Secret-0815"), std::vector<std::filesystem::path>{});
+    EXPECT_EQ(permissions(configHome / "Ferrowick" / "quillmere.key"), 0600u);
+    EXPECT_EQ(permissions(configHome / "Ferrowick" / "Quillmere.conf"), 0600u);
+    // The program opened the sealed passwords with the same key and sealed them again.
+    const auto saved =
+        platform::LinuxSettingsStore(configHome / "Ferrowick" / "Quillmere.conf").read();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(secrets.unprotect(saved->at("mysqlp")), server().password);
+    EXPECT_EQ(secrets.unprotect(saved->at("oraclep")), "Oracle-Secret-0815");
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,80 @@
+// The table choice of an unattended run at step 5: which of the available tables the
+// settings file's lines move to the selected list, and in which order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/wizard_fixture.h"
+
+namespace qm::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class BatchTableChoiceTest : public WizardTest {};
+
+TEST_F(BatchTableChoiceTest, TheFileChoosesTablesByNumber) {
+    struct Case {
+        const char* what;
+        Lines file;
+        Lines selected;   // afterwards, in list order
+        Lines available;  // what is left
+    };
+    const Lines catalogue = {"DEPT", "EMP", "JOBS", "emp_old", "A=B"};
+    const std::vector<Case> cases = {
+        {"alltables=1 takes every table in the available list's order",
+         {"alltables=1", "tables1=JOBS"},
+         {"A=B", "DEPT", "EMP", "emp_old", "JOBS"},
+         {}},
+        {"listed tables go in the order of their numbers, not of the lines",
+         {"alltables=0", "tables3=DEPT", "tables1=JOBS", "tables2=EMP"},
+         {"JOBS", "EMP", "DEPT"},
+         {"A=B", "emp_old"}},
+        {"letters are compared with their case",
+         {"alltables=0", "tables1=emp", "tables2=Jobs", "tables3=emp_old"},
+         {"emp_old"},
+         {"A=B", "DEPT", "EMP", "JOBS"}},
+        {"a table listed twice is taken once",
+         {"alltables=0", "tables1=EMP", "tables2=DEPT", "tables3=EMP"},
+         {"EMP", "DEPT"},
+         {"A=B", "emp_old", "JOBS"}},
+        {"names that are not in the schema are passed over",
+         {"alltables=0", "tables1=NOPE", "tables2=ALSO_NOT"},
+         {},
+         {"A=B", "DEPT", "EMP", "emp_old", "JOBS"}},
+        {"a flag that is not exactly 1 means the listed tables",
+         {"alltables=1 ", "tables1=JOBS"},
+         {"JOBS"},
+         {"A=B", "DEPT", "EMP", "emp_old"}},
+        {"tables0 counts, empty values are passed over, a name may hold =",
+         {"alltables=0", "tables0=JOBS", "tables1=", "tables2=A=B"},
+         {"JOBS", "A=B"},
+         {"DEPT", "EMP", "emp_old"}},
+        {"keys match without regard to case",
+         {"ALLTABLES=0", "TABLES1=EMP"},
+         {"EMP"},
+         {"A=B", "DEPT", "emp_old", "JOBS"}},
+        // Numbers are looked at up to the line count minus one; blank lines count as lines.
+        {"a number at the line count is not looked at",
+         {"tables1=EMP", "tables2=DEPT"},
+         {"EMP"},
+         {"A=B", "DEPT", "emp_old", "JOBS"}},
+        {"blank lines count",
+         {"tables1=EMP", "tables2=DEPT", ""},
+         {"EMP", "DEPT"},
+         {"A=B", "emp_old", "JOBS"}},
+    };
+    for (const Case& c : cases) {
+        makeForm();
+        for (const std::string& t : catalogue)
+            shell::list::add((*this)["availabletables"], t);
+        (*this)["ValueListEditorbat"].items = c.file;
+        form->chooseBatchTables();
+        EXPECT_EQ((*this)["selecttables"].items, c.selected) << c.what;
+        EXPECT_EQ((*this)["availabletables"].items, c.available) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,110 @@
+// The headless runner's ways of not starting: each ends with status 2 and says why.
+#include "batch/headless_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fake_services.h"
+#include "support/recording_factory.h"
+#include "support/sample_source.h"
+#include "support/test_env.h"
+
+namespace qm::test {
+namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HeadlessRunnerTest : public ::testing::Test {
+protected:
+    int run(std::vector<std::string> args) {
+        return batch::runHeadless(args, fakes.services, connections, out, err);
+    }
+    std::filesystem::path settingsFile(const std::string& lines) {
+        const auto path = scratch.path() / "run.qmset";
+        std::ofstream(path, std::ios::binary) << lines;
+        return path;
+    }
+    // A file that gets through start-up: local MySQL, the sample source.
+    std::string usableFile() {
+        return "accessmode=0\r\nprocesstable=0\r\nmysqldatabase=shop\r\noracleh=" +
+               source.service() + "\r\nalltables=1\r\n";
+    }
+
+    ScratchDir scratch;
+    FakeServices fakes{scratch.path() / "Ferrowick"};
+    RecordingConnectionFactory connections;
+    SampleSource source{scratch.path() / "source.sqlite"};
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(HeadlessRunnerTest, WithoutArgumentItPrintsHowToUseIt) {
+    EXPECT_EQ(run({}), batch::kNotStarted);
+    EXPECT_EQ(err.str(), batch::headlessUsage());
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(HeadlessRunnerTest, AMissingSettingsFileLeavesALogAndNoConnection) {
+    const auto missing = scratch.path() / "gone.qmset";
+    EXPECT_EQ(run({missing.string()}), batch::kNotStarted);
+    const std::string expected = "Start time:01/02/2024 10:20:30\r\nCannot open file \"" +
+                                 missing.string() + "\". No such file or directory\r\n";
+    EXPECT_EQ(fileBytes(scratch.path() / "gone.log"), expected);
+    EXPECT_NE(out.str().find("Cannot open file"), std::string::npos) << out.str();
+    EXPECT_TRUE(connections.attempts.empty());
+}
+
+TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
+    struct Case {
+        const char* what;
+        std::function<std::string()> file;
+        std::function<void()> arrange;
+        std::string message;  // on the error stream
+        size_t attempts;      // connections tried
+    };
+    const std::vector<Case> cases = {
+        {"an index that is no whole number",
+         [] { return std::string("accessmode=remote\r\nprocesstable=0\r\n"); }, [] {},
+         "Error: 'remote' is not a valid integer value.\n", 0},
+        {"the Oracle connection fails", [this] { return usableFile(); },
+         [this] { connections.failWith[db::DriverKind::Oracle] = "ORA-12154: cannot resolve"; },
+         "Error: ORA-12154: cannot resolve.\n", 1},
+        {"the MySQL connection fails", [this] { return usableFile(); },
+         [this] {
+             connections.failWith.clear();
+             connections.failWith[db::DriverKind::MySQL] = "Access denied for user 'loader'";
+         },
+         "Error: Access denied for user 'loader'\n", 2},
+        {"no database name",
+         [this] { return "accessmode=0\r\nprocesstable=0\r\noracleh=" + source.service(); },
+         [this] { connections.failWith.clear(); }, "Please enter database name\n", 1},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        connections.attempts.clear();
+        err.str("");
+        EXPECT_EQ(run({settingsFile(c.file()).string()}), batch::kNotStarted) << c.what;
+        EXPECT_EQ(err.str(), c.message) << c.what;
+        EXPECT_EQ(connections.attempts.size(), c.attempts) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "run.log")) << c.what;
+    }
+}
+
+TEST_F(HeadlessRunnerTest, OnlyTheFirstArgumentCounts) {
+    EXPECT_EQ(run({(scratch.path() / "first.qmset").string(), settingsFile(usableFile()).string()}),
+              batch::kNotStarted);
+    EXPECT_TRUE(std::filesystem::exists(scratch.path() / "first.log"));
+    EXPECT_TRUE(connections.attempts.empty());
+}
+
+}  // namespace
+}  // namespace qm::test
