@@ -1,16 +1,28 @@
 #include "db/oracle_client.h"
 
-#include "platform/error.h"
+#include "db/oci/oci_session.h"
+#include "db/params.h"
 
 namespace qm::db {
 
-// Until the run-time loaded OCI driver is in place, every real Oracle service fails the
-// way a machine without the Oracle client fails.
-std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& /*paramLines*/) {
-    throw Error(
-        "The Oracle client library could not be loaded (libclntsh.so). Install Oracle Instant "
-        "Client 19 or later (Basic or Basic Light) and add its folder to the library path "
-        "(LD_LIBRARY_PATH)");
+// Of the twelve parameter lines the wizard sends, the driver uses three:
+//   Database   the connect identifier, a TNS alias or an EZConnect "host:port/service";
+//   User_Name  and Password, for the logon.
+// The fixed lines are accepted and need nothing done, because the driver already
+// behaves as they ask:
+//   DriverName=Oracle                   this driver;
+//   RowsetSize=20                       rows per round trip are sized by the driver
+//                                       itself (up to 500, within a memory budget);
+//   BlobSize=-1                         LOBs are always read whole;
+//   LocaleCode=0000, ErrorResourceFile= messages are the Oracle client's own;
+//   Oracle TransIsolation=ReadCommited  Oracle's own default; the source is only read;
+//   OS Authentication=False             the logon uses the user name and password;
+//   Multiple Transaction=False          one session per connection;
+//   Trim Char=False                     CHAR values keep their trailing blanks.
+std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines) {
+    return oci::open({paramValue(paramLines, "Database").value_or(""),
+                      paramValue(paramLines, "User_Name").value_or(""),
+                      paramValue(paramLines, "Password").value_or("")});
 }
 
 }  // namespace qm::db

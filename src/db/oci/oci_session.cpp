@@ -1,0 +1,40 @@
+#include "db/oci/oci_session.h"
+
+#include "db/oci/oci_cursor.h"
+#include "platform/error.h"
+
+namespace qm::db::oci {
+
+namespace {
+
+class OciSession final : public Session {
+public:
+    explicit OciSession(std::shared_ptr<const Connection> connection)
+        : connection_(std::move(connection)) {}
+
+    std::unique_ptr<Cursor> query(const std::string& sql) override {
+        return std::make_unique<OciCursor>(connection_, sql);
+    }
+
+    void execute(const std::string& sql) override {
+        OciCursor cursor(connection_, sql);
+        while (cursor.fetch()) {
+        }
+    }
+
+    ApplyResult insertRows(const InsertBatch& /*batch*/) override {
+        throw Error("The Oracle source is only read; rows cannot be written to it");
+    }
+
+private:
+    std::shared_ptr<const Connection> connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> open(const Credentials& credentials) {
+    auto connection = std::make_shared<const Connection>(loadClientLibrary(), credentials);
+    return std::make_unique<OciSession>(std::move(connection));
+}
+
+}  // namespace qm::db::oci
