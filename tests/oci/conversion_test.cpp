@@ -1,0 +1,196 @@
+// The wizard converting a schema of the fake Oracle database into the real MySQL
+// (MariaDB) server, every type of the type table included, and the rows read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "oci/wizard_fixture.h"
+#include "platform/text.h"
+#include "support/mysql_server.h"
+
+namespace qm::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+std::string hexLiteral(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "X'";
+    for (unsigned char b : bytes) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 15];
+    }
+    return out + "'";
+}
+
+std::string patternBytes(size_t n) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>((i * 7 + 3) % 256);
+    return out;
+}
+
+const std::string kClob = repeat("Chapter – naïve café, 東京, 🚀. ", 300);
+const std::string kNclob = repeat("Ünwetter ⚡ ", 500);
+const std::string kBlob = patternBytes(70000);
+const std::string kLongText = repeat("a LONG text ☃ ", 2000);
+const std::string kLongRaw = repeat("raw ☃ bytes ", 1000);  // mediumtext takes valid UTF-8
+
+class OracleToMySqlTest : public MySqlServer {
+protected:
+    void SetUp() override {
+        MySqlServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FakeClient::get().reset();
+        db.addUser("SCOTT", "tiger");
+        wizard.connections.realMySql = true;
+    }
+
+    void TearDown() override {
+        wizard.form.reset();
+        EXPECT_EQ(FakeClient::get().liveHandles(), 0) << "OCI handles still alive";
+        EXPECT_EQ(FakeClient::get().leakedHandles(), 0) << "OCI handles left to their parent";
+        MySqlServer::TearDown();
+    }
+
+    // Runs the wizard from step 1 to the end of the conversion of `tables`.
+    void convert(const Lines& tables) {
+        shell::Taaform1& form = wizard.make(db.file().string());
+        wizard["edtdatabase"].text = database();
+        wizard["edtname"].text = server().user;
+        wizard["edtpassword"].text = server().password;
+        wizard["edtport"].text = server().port;
+        form.form().setItemIndex("accessmode", 0);
+        form.form().setComboText("cbcharset", "utf8mb4");
+        wizard.goToStep(5);
+        ASSERT_EQ(form.CurrentStep, 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
+        shell::list::clear(wizard["selecttables"]);
+        for (const std::string& t : tables)
+            shell::list::add(wizard["selecttables"], t);
+        form.click("btnext");
+        EXPECT_TRUE(wizard.ui.errors.empty()) << wizard.ui.errors[0];
+        EXPECT_EQ(form.FailedTables, 0) << text::join(wizard["sc"].items, "\n");
+    }
+
+    // The rows of a MySQL query, each value as text, NULL as "(null)".
+    std::vector<Lines> rows(const std::string& sql) {
+        std::unique_ptr<db::Cursor> cursor = session().query(sql);
+        std::vector<Lines> out;
+        while (cursor->fetch()) {
+            Lines row;
+            for (size_t i = 0; i < cursor->columns().size(); ++i) {
+                const db::Value& v = cursor->value(i);
+                row.push_back(v.isNull() ? "(null)" : v.toText());
+            }
+            out.push_back(std::move(row));
+        }
+        return out;
+    }
+
+    ScratchDir scratch;
+    ScopedEnv client{"QUILLMERE_ORACLE_CLIENT", FakeClient::path()};
+    FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
+    OciWizard wizard{scratch.path() / "Ferrowick"};
+};
+
+TEST_F(OracleToMySqlTest, EveryTypeOfTheTypeTableArrivesIntact) {
+    db.addTable("ALLTYPES", {{"ID", "NUMBER(10)"},
+                             {"N_PLAIN", "NUMBER"},
+                             {"N_DEC", "NUMBER(12,2)"},
+                             {"N_BIG", "NUMBER(38)"},
+                             {"V", "VARCHAR2(40)"},
+                             {"NV", "NVARCHAR2(20)"},
+                             {"C", "CHAR(5)"},
+                             {"D", "DATE"},
+                             {"TS", "TIMESTAMP(6)"},
+                             {"TSLTZ", "TIMESTAMP(6) WITH LOCAL TIME ZONE"},
+                             {"TSTZ", "TIMESTAMP(6) WITH TIME ZONE"},
+                             {"IYM", "INTERVAL YEAR(2) TO MONTH"},
+                             {"IDS", "INTERVAL DAY(2) TO SECOND(6)"},
+                             {"BD", "BINARY_DOUBLE"},
+                             {"BF", "BINARY_FLOAT"},
+                             {"R", "RAW(16)"},
+                             {"CL", "CLOB"},
+                             {"NCL", "NCLOB"},
+                             {"BL", "BLOB"}});
+    db.exec("insert into ALLTYPES values(1, 12345678901, 0.5, " +
+            exactNumber("12345678901234567890123456789012345678") +
+            ", 'naïve café, 東京, 🚀', 'Ünwetter ⚡', 'ab', '2024-03-01 12:34:56',"
+            " '2024-03-01 12:34:56.123456', '2024-03-01 12:00:00.000000',"
+            " '2024-03-01 01:30:00.250000 +05:30', '+02-03', '+01 02:03:04.500000',"
+            " 3.25, 0.1, X'00FF10', " +
+            quoted(kClob) + ", " + quoted(kNclob) + ", " + hexLiteral(kBlob) + ")");
+    db.exec("insert into ALLTYPES (ID) values(2)");
+    db.exec("insert into ALLTYPES values(3, -7, -0.05, " +
+            exactNumber("-99999999999999999999999999999999999999") +
+            ", '', 'x', 'abcde', '1000-01-01 00:00:00', '9999-12-31 23:59:59.999999',"
+            " '1999-12-31 23:30:00.000000 -01:00', '2024-12-31 23:59:59.999999 -02:00',"
+            " '-01-06', '-00 00:00:01.000000', -0.125, -2.5, X'7F', '', '', X'')");
+    db.addIndex("ALLTYPES_PK", "ALLTYPES", true, {"ID"});
+    db.addIndex("ALLTYPES_V_C", "ALLTYPES", false, {"V", "C"});
+    db.addTable("LONGTEXT", {{"ID", "NUMBER(10)"}, {"TXT", "LONG"}});
+    db.exec("insert into LONGTEXT values(1, " + quoted(kLongText) + "), (2, NULL)");
+    db.addTable("LONGBIN", {{"ID", "NUMBER(10)"}, {"BIN", "LONG RAW"}});
+    db.exec("insert into LONGBIN values(1, " + hexLiteral(kLongRaw) + "), (2, NULL)");
+    FakeClient::get().setLobPieceLimit(7);
+
+    convert({"ALLTYPES", "LONGTEXT", "LONGBIN"});
+
+    const std::string n = "(null)";
+    EXPECT_EQ(
+        rows("select * from `ALLTYPES` order by ID"),
+        (std::vector<Lines>{{"1", "12345678901", "0.50", "12345678901234567890123456789012345678",
+                             "naïve café, 東京, 🚀", "Ünwetter ⚡", "ab   ", "2024-03-01 12:34:56",
+                             "2024-03-01 12:34:56", "2024-03-01 12:00:00", "2024-02-29 20:00:00",
+                             "+02-03", "+01 02:03:04.500000", "3.25", "0.1",
+                             std::string("\x00\xff\x10", 3), kClob, kNclob, kBlob},
+                            {"2", n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n, n},
+                            {"3", "-7", "-0.05", "-99999999999999999999999999999999999999", n, "x",
+                             "abcde", "1000-01-01 00:00:00", "9999-12-31 23:59:59",
+                             "2000-01-01 00:30:00", "2025-01-01 01:59:59", "-01-06",
+                             "-00 00:00:01.000000", "-0.125", "-2.5", "\x7f", "", "", ""}}));
+    EXPECT_EQ(rows("select * from `LONGTEXT` order by ID"),
+              (std::vector<Lines>{{"1", kLongText}, {"2", n}}));
+    EXPECT_EQ(rows("select * from `LONGBIN` order by ID"),
+              (std::vector<Lines>{{"1", kLongRaw}, {"2", n}}));
+    EXPECT_EQ(
+        rows("select index_name, non_unique, column_name from information_schema.statistics"
+             " where table_schema = database() and table_name = 'ALLTYPES'"
+             " order by index_name, seq_in_index"),
+        (std::vector<Lines>{
+            {"ALLTYPES_PK", "0", "ID"}, {"ALLTYPES_V_C", "1", "V"}, {"ALLTYPES_V_C", "1", "C"}}));
+    // The LOBs came in pieces of 7 bytes.
+    EXPECT_GT(FakeClient::get().calls("OCILobRead2"),
+              static_cast<int>((kClob.size() + kNclob.size() + kBlob.size()) / 7));
+}
+
+TEST_F(OracleToMySqlTest, ATableOfManyArraysArrivesWhole) {
+    db.addTable("EVENTS", {{"ID", "NUMBER(10)"}, {"NOTE", "VARCHAR2(60)"}});
+    db.exec(
+        "insert into EVENTS with recursive seq(n) as (select 1 union all select n + 1 from"
+        " seq where n < 12345) select n, 'Überstunden Nr. ' || n from seq");
+
+    convert({"EVENTS"});
+
+    EXPECT_EQ(rows("select count(*), sum(ID), count(distinct NOTE) from `EVENTS`"),
+              (std::vector<Lines>{{"12345", "76205685", "12345"}}));
+    EXPECT_EQ(rows("select NOTE from `EVENTS` where ID = 12345"),
+              (std::vector<Lines>{{"Überstunden Nr. 12345"}}));
+    const Lines& log = wizard["sc"].items;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Insert table EVENTS 12345 Rows ...Done"),
+              log.end())
+        << text::join(log, "\n");
+}
+
+}  // namespace
+}  // namespace qm::test

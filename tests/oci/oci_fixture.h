@@ -1,0 +1,87 @@
+// A fake Oracle database for one test, reached through the real driver: the driver
+// loads the fake client from QUILLMERE_ORACLE_CLIENT as it would load Oracle's, and at
+// the end of every test no handle may be left alive or have been left to its parent.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+#include "oci/fake_client.h"
+#include "oci/fake_oracle_db.h"
+#include "platform/scoped_env.h"
+#include "support/test_env.h"
+
+namespace qm::test {
+
+// True when a real Oracle client is on the library path; tests that need its absence skip.
+inline bool realClientInstalled() {
+    void* real = dlopen("libclntsh.so", RTLD_NOW | RTLD_LOCAL);
+    if (real != nullptr)
+        dlclose(real);
+    return real != nullptr;
+}
+
+class OciTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeClient::get().reset();
+        db.addUser("SCOTT", "tiger");
+    }
+
+    void TearDown() override {
+        releaseAll();
+        EXPECT_EQ(FakeClient::get().liveHandles(), 0) << "OCI handles still alive";
+        EXPECT_EQ(FakeClient::get().leakedHandles(), 0) << "OCI handles left to their parent";
+    }
+
+    // Tests that keep sessions or windows in members free them here, before the check.
+    virtual void releaseAll() {}
+
+    static std::vector<std::string> lines(const std::string& service, const std::string& user,
+                                          const std::string& password) {
+        return {"Database=" + service,
+                "User_Name=" + user,
+                "Password=" + password,
+                "DriverName=Oracle",
+                "RowsetSize=20",
+                "BlobSize=-1",
+                "LocaleCode=0000",
+                "ErrorResourceFile=",
+                "Oracle TransIsolation=ReadCommited",
+                "OS Authentication=False",
+                "Multiple Transaction=False",
+                "Trim Char=False"};
+    }
+
+    std::unique_ptr<db::Session> connect(const std::string& user = "scott",
+                                         const std::string& password = "tiger") {
+        return db::DefaultConnectionFactory().connect(db::DriverKind::Oracle,
+                                                      lines(service(), user, password));
+    }
+
+    std::string service() const { return db.file().string(); }
+
+    ScratchDir scratch;
+    ScopedEnv client{"QUILLMERE_ORACLE_CLIENT", FakeClient::path()};
+    FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
+};
+
+// Every row of a query, each value as read.
+inline std::vector<std::vector<db::Value>> readAll(db::Session& session, const std::string& sql) {
+    std::unique_ptr<db::Cursor> cursor = session.query(sql);
+    std::vector<std::vector<db::Value>> rows;
+    while (cursor->fetch()) {
+        std::vector<db::Value> row;
+        for (size_t i = 0; i < cursor->columns().size(); ++i)
+            row.push_back(cursor->value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace qm::test

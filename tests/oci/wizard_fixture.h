@@ -1,0 +1,53 @@
+// The wizard at program start with the fake Oracle database as its source: step 2's
+// boxes hold the fake database's connect string and account. MySQL attempts go to a
+// refusing session unless a test asks for the real server.
+#pragma once
+
+#include <memory>
+
+#include "engine/tcc.h"
+#include "oci/oci_fixture.h"
+#include "shell/main_form.h"
+#include "support/fake_services.h"
+#include "support/fake_ui.h"
+#include "support/recording_factory.h"
+
+namespace qm::test {
+
+class OciWizard {
+public:
+    explicit OciWizard(const std::filesystem::path& appData) : fakes(appData) {}
+
+    shell::Taaform1& make(const std::string& service) {
+        form = std::make_unique<shell::Taaform1>(
+            ui, fakes.services, connections,
+            shell::Taaform1::Options{{}, "file:///usr/share/quillmere/help.html"});
+        form->setCc(&cc);
+        form->FormCreate();
+        (*form)["edtservice"].text = service;
+        (*form)["edtoracleusername"].text = "scott";
+        (*form)["edtoraclepassword"].text = "tiger";
+        (*form)["edtdatabase"].text = "quillmere";
+        return *form;
+    }
+
+    shell::Control& operator[](const char* name) { return (*form)[name]; }
+
+    // Next until `step` is on screen or Next stops moving.
+    void goToStep(int step) {
+        while (form->CurrentStep < step) {
+            const int before = form->CurrentStep;
+            form->click("btnext");
+            if (form->CurrentStep == before)
+                return;
+        }
+    }
+
+    FakeUi ui;
+    FakeServices fakes;
+    RecordingConnectionFactory connections;
+    engine::Tcc cc{fakes.clipboard};
+    std::unique_ptr<shell::Taaform1> form;
+};
+
+}  // namespace qm::test
