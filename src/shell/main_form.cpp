@@ -164,7 +164,8 @@ void Taaform1::btnextClick() {
         default:
             break;
     }
-    if (!StopRequested) {
+    const bool stopped = StopRequested;
+    if (!stopped) {
         if (CurrentStep < 6) {
             ++CurrentStep;
             ShowStep(CurrentStep);
@@ -173,15 +174,24 @@ void Taaform1::btnextClick() {
             ShowStep(CurrentStep);
         }
     }
-    if (BatchMode)
+    if (BatchMode) {
         continueUnattended();
+    } else if (stopped) {
+        // The stop has been acted on: the wizard stays with the stopped run. A request
+        // left pending would keep every later Next from moving on. (Unattended it stays
+        // set, so that the step chain does not start the run a second time.)
+        StopRequested = false;
+    }
 }
 
 void Taaform1::btbackClick() {
     if (CurrentStep == 5)
         bkstep5Click();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
-    StopRequested = false;
+    // While the run is still under way (Back is usable once Stop is confirmed), the stop
+    // must stay set so that the run does end.
+    if (!RunActive)
+        StopRequested = false;
     --CurrentStep;
     ShowStep(CurrentStep);
 }

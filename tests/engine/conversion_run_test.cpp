@@ -2,6 +2,8 @@
 // state in MySQL and the settings, the exact log, failures, Stop, and the unattended end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -243,6 +245,25 @@ TEST_F(ConversionRunTest, StopDuringTheLastTablesTransferEndsItAfterTheNextHundr
     form->click("btnext");
     EXPECT_EQ(form->CurrentStep, 6);
     EXPECT_EQ(rowCount("`T`"), 250);
+}
+
+// Back is usable as soon as Stop is confirmed, while the run is still inside its yield;
+// going back then must not take the confirmed stop away from the run.
+TEST_F(ConversionRunTest, BackPressedDuringTheRunKeepsTheConfirmedStop) {
+    sourceTable("T", 350);
+    ui.answers.push_back(true);
+    ui.onProcessEvents = [this] {
+        if (!stopPressed && form->runLog().last() == "Insert table T 100 Rows ") {
+            stopPressed = true;
+            form->click("btcancel");
+            form->click("btback");
+        }
+    };
+    convert({"T"});
+    EXPECT_TRUE(stopPressed);
+    EXPECT_EQ(rowCount("`T`"), 100);
+    const Lines lines = log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Operation aborted"), lines.end());
 }
 
 TEST_F(ConversionRunTest, StopDuringATransferAbortsTheRunAtTheNextTable) {

@@ -158,15 +158,18 @@ TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
     EXPECT_EQ(form->CurrentStep, 6);
 }
 
-TEST_F(NavigationTest, PendingStopHoldsTheStepAndBackClearsIt) {
+TEST_F(NavigationTest, PendingStopHoldsTheStepOnceAndIsThenCleared) {
     makeForm();
     goToStep(3);
     form->StopRequested = true;
     form->btnextClick();
     EXPECT_EQ(form->CurrentStep, 3);
+    EXPECT_FALSE(form->StopRequested);  // acted on: the next Next moves on again
+    form->btnextClick();
+    EXPECT_EQ(form->CurrentStep, 4);
+    form->StopRequested = true;
     form->btbackClick();
     EXPECT_FALSE(form->StopRequested);
-    form->btnextClick();
     EXPECT_EQ(form->CurrentStep, 3);
 }
 

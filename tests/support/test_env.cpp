@@ -16,10 +16,10 @@ std::filesystem::path fromEnv(const char* name, const char* fallback) {
 }  // namespace
 
 std::filesystem::path sourceDir() {
-    return fromEnv("QM_SOURCE_DIR", ".");
+    return fromEnv("QM_SOURCE_DIR", QM_DEFAULT_SOURCE_DIR);
 }
 std::filesystem::path binaryDir() {
-    return fromEnv("QM_BINARY_DIR", ".");
+    return fromEnv("QM_BINARY_DIR", QM_DEFAULT_BINARY_DIR);
 }
 
 ScratchDir::ScratchDir() {
