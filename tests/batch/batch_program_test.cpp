@@ -12,7 +12,7 @@
 #include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
 #include "child_process.h"
-#include "desktop_entry_reader.h"
+#include "support/desktop_entry_reader.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/settings_file_store.h"
 #include "platform/sodium_secret_protector.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "batch/settings_file.h"
-#include "desktop_entry_reader.h"
+#include "support/desktop_entry_reader.h"
 #include "platform/desktop_shortcut.h"
 #include "shell/wizard_fixture.h"
 

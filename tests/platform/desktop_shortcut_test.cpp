@@ -10,102 +10,13 @@
 
 #include "fs_probe.h"
 #include "platform/error.h"
+#include "support/desktop_entry_reader.h"
 #include "support/test_env.h"
 
 namespace qm::platform {
 namespace {
 
-// A reader of launcher files written from the Desktop Entry rules, independent of the
-// writer: string unescaping first, then field codes, then splitting the Exec value into
-// arguments with its own quoting rules. Anything the rules do not allow makes it give
-// nothing, so a sloppy writer fails the tests instead of slipping through.
-
-std::optional<std::string> unescapeString(const std::string& value) {
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\') {
-            out += value[i];
-            continue;
-        }
-        if (++i == value.size())
-            return std::nullopt;
-        switch (value[i]) {
-            case 's':
-                out += ' ';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return out;
-}
-
-std::optional<std::vector<std::string>> splitExec(const std::string& exec) {
-    // Field codes: "%%" is a literal percent; the writer uses no other code.
-    std::string text;
-    for (size_t i = 0; i < exec.size(); ++i) {
-        if (exec[i] != '%') {
-            text += exec[i];
-        } else if (i + 1 < exec.size() && exec[i + 1] == '%') {
-            text += '%';
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    std::vector<std::string> args;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::string arg;
-        if (text[i] == '"') {
-            for (++i;; ++i) {
-                if (i == text.size())
-                    return std::nullopt;  // unterminated quote
-                char c = text[i];
-                if (c == '"')
-                    break;
-                if (c == '`' || c == '$')
-                    return std::nullopt;  // must be escaped
-                if (c == '\\') {
-                    if (++i == text.size())
-                        return std::nullopt;
-                    c = text[i];
-                    if (c != '"' && c != '`' && c != '$' && c != '\\')
-                        return std::nullopt;
-                }
-                arg += c;
-            }
-            ++i;
-            if (i < text.size() && text[i] != ' ')
-                return std::nullopt;
-        } else {
-            const std::string reserved = "\t\n\"'\\><~|&;$*?#()`";
-            for (; i < text.size() && text[i] != ' '; ++i) {
-                if (reserved.find(text[i]) != std::string::npos)
-                    return std::nullopt;
-                arg += text[i];
-            }
-        }
-        args.push_back(arg);
-    }
-    return args;
-}
+using test::execArguments;
 
 std::map<std::string, std::string> desktopEntries(const std::string& text) {
     std::map<std::string, std::string> entries;
@@ -119,13 +30,6 @@ std::map<std::string, std::string> desktopEntries(const std::string& text) {
             entries[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return entries;
-}
-
-std::optional<std::vector<std::string>> execArguments(const std::string& execValue) {
-    auto unescaped = unescapeString(execValue);
-    if (!unescaped)
-        return std::nullopt;
-    return splitExec(*unescaped);
 }
 
 struct NastyPath {

@@ -57,12 +57,23 @@ inline std::optional<std::string> DesktopEntry::string(const std::string& key) c
     return unescapeDesktopString(it->second);
 }
 
-inline std::optional<std::vector<std::string>> DesktopEntry::execArguments() const {
-    const std::optional<std::string> exec = string("Exec");
-    if (!exec)
-        return std::nullopt;
+// Splits an unescaped Exec value into the program and its arguments by the Exec quoting
+// rules: field codes first ("%%" is a literal percent; a launcher of ours uses no other
+// code), then quoted and plain arguments.
+inline std::optional<std::vector<std::string>> splitDesktopExec(const std::string& exec) {
+    // Field codes: "%%" is a literal percent; the writer uses no other code.
+    std::string text;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%') {
+            text += exec[i];
+        } else if (i + 1 < exec.size() && exec[i + 1] == '%') {
+            text += '%';
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
     std::vector<std::string> args;
-    const std::string& text = *exec;
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == ' ') {
@@ -70,35 +81,53 @@ inline std::optional<std::vector<std::string>> DesktopEntry::execArguments() con
             continue;
         }
         std::string arg;
-        bool quoted = false;
-        for (; i < text.size() && (quoted || text[i] != ' '); ++i) {
-            const char c = text[i];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (quoted && c == '\\') {
-                if (++i == text.size())
-                    return std::nullopt;
-                const char next = text[i];
-                if (next != '"' && next != '`' && next != '$' && next != '\\')
-                    return std::nullopt;
-                arg += next;
-            } else if (quoted && (c == '`' || c == '$')) {
-                return std::nullopt;  // reserved inside quotes unless escaped
-            } else if (c == '%') {
-                // "%%" is a literal percent; the launcher must use no other field code.
-                if (i + 1 == text.size() || text[i + 1] != '%')
-                    return std::nullopt;
-                arg += '%';
-                ++i;
-            } else {
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i == text.size())
+                    return std::nullopt;  // unterminated quote
+                char c = text[i];
+                if (c == '"')
+                    break;
+                if (c == '`' || c == '$')
+                    return std::nullopt;  // must be escaped
+                if (c == '\\') {
+                    if (++i == text.size())
+                        return std::nullopt;
+                    c = text[i];
+                    if (c != '"' && c != '`' && c != '$' && c != '\\')
+                        return std::nullopt;
+                }
                 arg += c;
             }
+            ++i;
+            if (i < text.size() && text[i] != ' ')
+                return std::nullopt;
+        } else {
+            const std::string reserved = "\t\n\"'\\><~|&;$*?#()`";
+            for (; i < text.size() && text[i] != ' '; ++i) {
+                if (reserved.find(text[i]) != std::string::npos)
+                    return std::nullopt;
+                arg += text[i];
+            }
         }
-        if (quoted)
-            return std::nullopt;
         args.push_back(arg);
     }
     return args;
+}
+
+// An Exec value as stored in the file: string escapes first, then the Exec rules.
+inline std::optional<std::vector<std::string>> execArguments(const std::string& execValue) {
+    const std::optional<std::string> unescaped = unescapeDesktopString(execValue);
+    if (!unescaped)
+        return std::nullopt;
+    return splitDesktopExec(*unescaped);
+}
+
+inline std::optional<std::vector<std::string>> DesktopEntry::execArguments() const {
+    const auto it = keys.find("Exec");
+    if (it == keys.end())
+        return std::nullopt;
+    return qm::test::execArguments(it->second);
 }
 
 // The [Desktop Entry] group of a launcher's text; nothing when the file has no such group
