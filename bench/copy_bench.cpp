@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bench/bench_client.h"
 #include "bench/bench_table.h"
@@ -158,6 +160,14 @@ double ratio(const Measurement& a, const Measurement& b) {
     return b.rowsPerSecond() > 0 ? a.rowsPerSecond() / b.rowsPerSecond() : 0;
 }
 
+// The one-minute load average: on a shared machine the figures mean little without it.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string first;
+    in >> first;
+    return first.empty() ? "?" : first;
+}
+
 void progress(const char* text) {
     std::fprintf(stderr, "copy_bench: %s\n", text);
 }
@@ -171,6 +181,7 @@ int run(const Options& o) {
 
     BenchClient client(server, true);
     recreateTables(client);
+    const std::string loadAtStart = loadAverage();
 
     letServerSettle(client);
     progress("CopyRows ...");
@@ -190,6 +201,7 @@ int run(const Options& o) {
         perRow = measurePerRowInsert(client, kPerRowTable, perRowRows);
     }
 
+    const std::string loadAtEnd = loadAverage();
     progress("checking the tables ...");
     checkTargets(client, rows, perRowRows);
     if (!o.keepTables)
@@ -207,14 +219,17 @@ int run(const Options& o) {
     std::printf("  CopyRows peak RSS: %.1f MB (%.1f MB when the copy began)\n",
                 copy.peakRssKb / 1024.0, copy.startRssKb / 1024.0);
     std::printf("  Checked: every table holds its rows, with the same values.\n");
+    std::printf("  Load average (1 min) at start and end: %s, %s on %u cores\n",
+                loadAtStart.c_str(), loadAtEnd.c_str(), std::thread::hardware_concurrency());
     std::printf(
         "SUMMARY rows=%lld copyrows=%.0f loaddata=%.0f perrow=%.0f perrow_rows=%lld "
         "ratio_load=%.2f ratio_perrow=%.1f rss_kb=%ld rss_start_kb=%ld "
-        "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f\n",
+        "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f load=%s,%s\n",
         static_cast<long long>(rows), copy.run.rowsPerSecond(), load.rowsPerSecond(),
         perRow ? perRow->rowsPerSecond() : 0.0, static_cast<long long>(perRowRows),
         ratio(copy.run, load), perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb,
-        copy.startRssKb, copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds);
+        copy.startRssKb, copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds,
+        loadAtStart.c_str(), loadAtEnd.c_str());
     return 0;
 }
 

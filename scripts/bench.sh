@@ -72,12 +72,13 @@ done
 field() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<"$1"; }
 echo
 echo "Row transfer, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
-printf '%10s %12s %12s %12s %10s %12s %14s\n' rows CopyRows/s 'LOAD DATA/s' 'per-row/s' \
-    'CR/LOAD' 'CR/per-row' 'CopyRows RSS'
+printf '%10s %12s %12s %12s %10s %12s %14s %12s\n' rows CopyRows/s 'LOAD DATA/s' 'per-row/s' \
+    'CR/LOAD' 'CR/per-row' 'CopyRows RSS' 'load avg'
 for s in "${summaries[@]}"; do
-    printf '%10s %12s %12s %12s %10s %12s %11s MB\n' "$(field "$s" rows)" \
+    printf '%10s %12s %12s %12s %10s %12s %11s MB %12s\n' "$(field "$s" rows)" \
         "$(field "$s" copyrows)" "$(field "$s" loaddata)" "$(field "$s" perrow)" \
         "$(field "$s" ratio_load)" "$(field "$s" ratio_perrow)" \
-        "$(awk -v kb="$(field "$s" rss_kb)" 'BEGIN { printf "%.1f", kb / 1024 }')"
+        "$(awk -v kb="$(field "$s" rss_kb)" 'BEGIN { printf "%.1f", kb / 1024 }')" \
+        "$(field "$s" load)"
 done
 ((per_row == 0)) || echo "(one INSERT per row: measured on the first $per_row rows of each size)"
