@@ -39,8 +39,7 @@ void Taaform1::startUnattended() {
 }
 
 void Taaform1::ApplyBatchSettings() {
-    const int mode = wholeNumber(batchValue("accessmode"));
-    form_.setItemIndex("accessmode", mode > 1 ? 1 : mode < 0 ? -1 : mode);
+    form_.setClampedItemIndex("accessmode", wholeNumber(batchValue("accessmode")));
     form_["edtdatabase"].text = batchValue("mysqldatabase");
     form_["edtname"].text = batchValue("mysqlu");
     form_["edtpassword"].text = services_.secrets.unprotect(batchValue("mysqlp"));
@@ -50,8 +49,7 @@ void Taaform1::ApplyBatchSettings() {
     form_["edtoracleusername"].text = batchValue("oracleu");
     form_["edtoraclepassword"].text = services_.secrets.unprotect(batchValue("oraclep"));
     form_.setComboText("cbcharset", batchValue("character_set"));
-    const int existing = wholeNumber(batchValue("processtable"));
-    form_.setItemIndex("processtable", existing > 2 ? 2 : existing < 0 ? -1 : existing);
+    form_.setClampedItemIndex("processtable", wholeNumber(batchValue("processtable")));
     form_["chktabledefi"].checked = batchValue("tabledefonly") == "1";
     form_["chkuppercase"].checked = batchValue("nameuppercase") == "1";
     form_["chkskipindex"].checked = batchValue("skipindex") == "1";

@@ -146,6 +146,11 @@ void Form::setItemIndex(std::string_view name, int index) {
         c.onClick();
 }
 
+void Form::setClampedItemIndex(std::string_view name, int index) {
+    const int last = list::count((*this)[name]) - 1;
+    setItemIndex(name, index > last ? last : index < 0 ? -1 : index);
+}
+
 void Form::setComboText(std::string_view name, const std::string& text) {
     Control& c = (*this)[name];
     c.text = text;

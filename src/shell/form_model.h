@@ -125,6 +125,9 @@ public:
     // Chooses an entry of a radio group or combo box. When the choice changes, the
     // control's click action runs (as when the user picks it); the same entry runs nothing.
     void setItemIndex(std::string_view name, int index);
+    // Chooses entry `index` of a radio group, kept inside its range the way stored
+    // settings are read back: above the last entry chooses the last, below 0 none.
+    void setClampedItemIndex(std::string_view name, int index);
     // Sets the shown text of a combo box as if typed: the entry of exactly that text
     // becomes the chosen one, or none.
     void setComboText(std::string_view name, const std::string& text);

@@ -9,15 +9,9 @@
 namespace qm::shell {
 
 namespace {
-// An index read back into a choice: a text that is no whole number chooses entry 0; a
-// number above the last entry chooses the last one, below 0 none.
-int clampedIndex(const std::string& stored, int last) {
-    const std::optional<int> n = text::toInt(stored);
-    if (!n)
-        return 0;
-    if (*n > last)
-        return last;
-    return *n < 0 ? -1 : *n;
+// A stored choice that is no whole number chooses entry 0.
+int storedIndex(const std::string& stored) {
+    return text::toInt(stored).value_or(0);
 }
 }  // namespace
 
@@ -31,7 +25,7 @@ void Taaform1::LoadSettings() {
     };
     auto flag = [&](const char* name) { return value(name) == "1"; };
 
-    form_.setItemIndex("accessmode", clampedIndex(value("accessmode"), 1));
+    form_.setClampedItemIndex("accessmode", storedIndex(value("accessmode")));
     form_["edtdatabase"].text = value("mysqldatabase");
     form_["edtname"].text = value("mysqlu");
     form_["edtpassword"].text = services_.secrets.unprotect(value("mysqlp"));
@@ -46,7 +40,7 @@ void Taaform1::LoadSettings() {
     form_["edtservice"].text = value("oracleh");
     form_["edtoracleusername"].text = value("oracleu");
     form_["edtoraclepassword"].text = services_.secrets.unprotect(value("oraclep"));
-    form_.setItemIndex("processtable", clampedIndex(value("processtable"), 2));
+    form_.setClampedItemIndex("processtable", storedIndex(value("processtable")));
     form_["chktabledefi"].checked = flag("tabledefonly");
     form_["chkuppercase"].checked = flag("nameuppercase");
     form_["chkskipindex"].checked = flag("skipindex");
