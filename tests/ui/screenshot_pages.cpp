@@ -38,9 +38,12 @@ void fillSampleContent(qm::shell::Form& f) {
     f["edtdatabase2"].text = "hr_copy";
     f["edtname"].text = "root";
     f["edtpassword"].text = "secret";
-    for (const char* line : {"The start time: 01/02/2024 10:20:30", "Drop table EMPLOYEES...Done",
-                             "Create table EMPLOYEES...Done", "Create indexes of EMPLOYEES...Done",
-                             "Insert table EMPLOYEES... 107 rows...Done", ""}) {
+    for (const char* line :
+         {"Drop table EMPLOYEES... ", "Drop table EMPLOYEES...Done", "",
+          "Create table EMPLOYEES...Done", "", "Insert table EMPLOYEES 107 Rows ...Done", "",
+          "Conversion is Completed",
+          "Wizard has migrated your Oracle database to MySQL server successfully.",
+          "Click 'Finish' to exit the wizard."}) {
         qm::shell::memo::append(f["sc"], line);
     }
 }
