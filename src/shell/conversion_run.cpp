@@ -154,6 +154,9 @@ void Taaform1::step5Click() {
             ++failedTables;
     }
 
+    // The tables are done: closing the window from here on (the unattended end does) is
+    // no request to stop them.
+    RunActive = false;
     FailedTables = failedTables;
     log.append(form_["Label29"].text);
     log.append(failedTables == 0 ? form_["Label30"].text
