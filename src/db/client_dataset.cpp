@@ -52,6 +52,9 @@ void ClientDataSet::open() {
 }
 
 void ClientDataSet::close() {
+    stream_.reset();  // rolls back whatever it sent
+    streamUsable_ = true;
+    streamTaking_ = true;
     dataSet_.close();
     active_ = false;
     pending_.reset();
@@ -98,7 +101,77 @@ void ClientDataSet::post() {
             row.refusal = std::move(refusal);
         bytes_ += row.values[i].byteSize();
     }
+    streamRow(row);
     rows_.push_back(std::move(row));
+}
+
+void ClientDataSet::streamRow(const Row& row) {
+    if (!streamUsable_ || !streamTaking_)
+        return;
+    if (row.refusal) {
+        // Neither it nor a later row is sent: the batch is refused at the apply anyway.
+        streamTaking_ = false;
+        streamUsable_ = stream_ != nullptr;
+        return;
+    }
+    if (!stream_) {
+        if (!rows_.empty() || connection_ == nullptr || table_.empty()) {
+            streamUsable_ = false;
+            return;
+        }
+        streamColumns_.clear();
+        std::vector<std::string> names;
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (row.set[c]) {
+                streamColumns_.push_back(c);
+                names.push_back(columns_[c].name);
+            }
+        }
+        stream_ = connection_->session().openRowStream(table_, names);
+        if (!stream_) {
+            streamUsable_ = false;
+            return;
+        }
+    }
+    // Unset fields take the column's default, which the stream cannot say per row.
+    size_t setCount = 0;
+    for (bool b : row.set)
+        setCount += b ? 1 : 0;
+    bool same = setCount == streamColumns_.size();
+    for (size_t c : streamColumns_)
+        same = same && row.set[c];
+    if (!same) {
+        streamUsable_ = false;
+        return;
+    }
+    std::vector<Value> values;
+    values.reserve(streamColumns_.size());
+    for (size_t c : streamColumns_)
+        values.push_back(row.values[c]);
+    stream_->add(values);
+}
+
+void ClientDataSet::stopStreaming() {
+    if (!stream_)
+        return;
+    stream_.reset();  // rolls back
+    streamUsable_ = false;
+}
+
+std::optional<ApplyResult> ClientDataSet::finishStream(bool commit) {
+    if (!stream_) {
+        streamUsable_ = true;
+        streamTaking_ = true;
+        return std::nullopt;
+    }
+    std::unique_ptr<RowStream> stream = std::move(stream_);
+    const bool usable = streamUsable_;
+    streamUsable_ = true;
+    streamTaking_ = true;
+    ApplyResult result = stream->finish(usable && commit);
+    if (!usable || result.resend)
+        return std::nullopt;
+    return result;
 }
 
 // The first `rowCount` buffered rows as one batch over the columns any of them set.
@@ -161,7 +234,14 @@ int ClientDataSet::applyUpdates(int /*maxErrors*/) {
     std::optional<std::string> refusal =
         firstRefused < rows_.size() ? rows_[firstRefused].refusal : std::nullopt;
 
-    InsertBatch batch = takeBatch(firstRefused);
+    std::optional<ApplyResult> streamed = finishStream(!refusal);
+    if (streamed) {
+        rows_.clear();
+        bytes_ = 0;
+        if (streamed->refusal)
+            refusal = std::move(streamed->refusal);
+    }
+    InsertBatch batch = streamed ? InsertBatch{} : takeBatch(firstRefused);
     batch.commit = !refusal;
     rows_.clear();
     bytes_ = 0;

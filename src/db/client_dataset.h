@@ -7,12 +7,19 @@
 // transaction. The first refused row stops the apply and rolls the whole batch back:
 // nothing of that apply reaches the table, and `onReconcileError` gets the refusal.
 //
+// Where the driver offers it, the rows of a batch are streamed to the server as they are
+// posted (Session::openRowStream), so the server works while the caller reads its next
+// rows; the apply then only ends the stream and commits. The rows stay buffered all the
+// same, and go again through an INSERT when the stream cannot be used for the batch
+// (rows setting different fields) or cannot vouch for what the server refused.
+//
 // No value may be rounded on the way: at post() every value is checked against its
 // column (see value_fit.h); a row that would be rounded is refused at the apply with a
 // message naming the table, the column and the value.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +68,10 @@ public:
     int applyUpdates(int maxErrors);
     std::function<void(const std::string&)> onReconcileError;
 
+    // Takes back what was streamed of the buffered rows and gives the connection free for
+    // other statements; the rows stay buffered and a later apply sends them by INSERT.
+    void stopStreaming();
+
     size_t bufferedRows() const { return rows_.size(); }
     // Roughly the memory the buffered rows take, so the caller can bound a batch by bytes.
     size_t bufferedBytes() const { return bytes_; }
@@ -79,6 +90,10 @@ private:
     void requireActive() const;
     size_t columnIndex(std::string_view name) const;
     InsertBatch takeBatch(size_t rowCount);
+    void streamRow(const Row& row);
+    // Ends the stream of the batch, if any: its result, or nothing when the rows must go
+    // through insertRows.
+    std::optional<ApplyResult> finishStream(bool commit);
 
     std::string name_;
     SqlDataSet dataSet_;
@@ -89,6 +104,10 @@ private:
     std::optional<Row> pending_;
     std::vector<Row> rows_;
     size_t bytes_ = 0;
+    std::unique_ptr<RowStream> stream_;
+    std::vector<size_t> streamColumns_;  // the columns the stream's rows set
+    bool streamUsable_ = true;           // false: this batch goes through insertRows
+    bool streamTaking_ = true;           // false: a row was refused at post, none follows
 };
 
 }  // namespace qm::db

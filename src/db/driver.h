@@ -57,6 +57,26 @@ struct InsertBatch {
 struct ApplyResult {
     size_t committed = 0;                // rows now stored in the table
     std::optional<std::string> refusal;  // the server's message for the first refused row
+    // Only from RowStream::finish: the server took the rows but could not be trusted to
+    // have refused exactly what an INSERT refuses (it warned, or a row replaced another);
+    // nothing was committed and the rows must go again through insertRows.
+    bool resend = false;
+};
+
+// The rows of one apply, sent to the server while the caller is still reading the next
+// ones, so that the server works at the same time as the source. One transaction, as with
+// insertRows; the rows reach the table only when finish() commits.
+class RowStream {
+public:
+    // A stream that was not finished is rolled back.
+    virtual ~RowStream() = default;
+    // Queues one row, one value per column the stream was opened with. Waits while the
+    // server is behind, so that only a bounded amount of rows is in flight.
+    virtual void add(const std::vector<Value>& row) = 0;
+    // Ends the rows, waits for the server and commits (or rolls back when `commit` is
+    // false). The result is that of insertRows for the same rows, or `resend`. Throws
+    // qm::Error only for failures that are not a refusal.
+    virtual ApplyResult finish(bool commit) = 0;
 };
 
 class Session {
@@ -69,6 +89,13 @@ public:
     // whole batch back (committed 0, refusal = the server's message verbatim). Throws
     // qm::Error only for failures that are not a refusal, such as a lost connection.
     virtual ApplyResult insertRows(const InsertBatch& batch) = 0;
+    // A stream of rows into `columns` of `table`, or null when the driver or the server
+    // offers none (the caller then uses insertRows). While a stream is open the session
+    // belongs to it: any other call on the session is an error.
+    virtual std::unique_ptr<RowStream> openRowStream(const std::string& /*table*/,
+                                                     const std::vector<std::string>& /*columns*/) {
+        return nullptr;
+    }
     // The character set the connection parameters named for new tables ("" when none).
     virtual std::string declaredCharset() const { return {}; }
 };

@@ -94,6 +94,9 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         if (context.errors.RowErrorFlag)
             throw Error(context.errors.RowErrorMessage);
     } catch (const Error& e) {
+        // The rows read since the last apply stay buffered, as the failure left them, but
+        // the connection must be free for the run's next statements.
+        mysqldata.stopStreaming();
         Success = false;
         ErrorText = e.what();
         // Rows read but not stored are not counted: the line tells what is in the table.

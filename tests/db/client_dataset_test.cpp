@@ -1,7 +1,10 @@
-// The row buffer (`mysqldata`) writing into the throwaway MariaDB server.
+// The row buffer (`mysqldata`) writing into the throwaway MariaDB server, once for every
+// way the driver applies rows: the same values and the same refusals on each.
 #include "db/client_dataset.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "db/sql_connection.h"
 #include "platform/error.h"
@@ -11,9 +14,11 @@
 namespace qm::db {
 namespace {
 
-class ClientDataSetTest : public test::MySqlServer {
+class ClientDataSetTest : public test::MySqlServer,
+                          public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
+        ::setenv("QUILLMERE_APPLY_PATH", GetParam(), 1);
         MySqlServer::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -22,6 +27,14 @@ protected:
         data_.setConnection(&conn_);
         data_.onReconcileError = [this](const std::string& m) { refusals_.push_back(m); };
     }
+
+    void TearDown() override {
+        data_.close();
+        MySqlServer::TearDown();
+        ::unsetenv("QUILLMERE_APPLY_PATH");
+    }
+
+    bool streams() const { return std::string(GetParam()) == "load-data"; }
 
     void exec(const std::string& sql) { conn_.session().execute(sql); }
 
@@ -59,7 +72,7 @@ protected:
 
 using Rows = std::vector<std::vector<Value>>;
 
-TEST_F(ClientDataSetTest, OpenTakesTheTargetsColumnsAndTable) {
+TEST_P(ClientDataSetTest, OpenTakesTheTargetsColumnsAndTable) {
     exec("create table emp (id bigint, name varchar(10))");
     openOn("`emp`");
     EXPECT_EQ(data_.tableName(), "emp");
@@ -68,7 +81,7 @@ TEST_F(ClientDataSetTest, OpenTakesTheTargetsColumnsAndTable) {
     EXPECT_EQ(data_.bufferedRows(), 0u);
 }
 
-TEST_F(ClientDataSetTest, AppliedRowsArriveAndTheBufferEmpties) {
+TEST_P(ClientDataSetTest, AppliedRowsArriveAndTheBufferEmpties) {
     exec("create table emp (id bigint, name varchar(10))");
     openOn("`emp`");
     addRow({{"ID", Value::integer(1)}, {"Name", Value::text("ann")}});
@@ -83,7 +96,7 @@ TEST_F(ClientDataSetTest, AppliedRowsArriveAndTheBufferEmpties) {
               (Rows{{Value::integer(1), Value::text("ann")}, {Value::integer(2), Value::null()}}));
 }
 
-TEST_F(ClientDataSetTest, ARefusedRowRollsTheWholeBatchBackAndReportsTheServersMessage) {
+TEST_P(ClientDataSetTest, ARefusedRowRollsTheWholeBatchBackAndReportsTheServersMessage) {
     exec("create table emp (id bigint not null, name varchar(3))");
     exec("insert into emp values (100, 'old')");
     openOn("`emp`");
@@ -95,7 +108,7 @@ TEST_F(ClientDataSetTest, ARefusedRowRollsTheWholeBatchBackAndReportsTheServersM
     EXPECT_EQ(rows("select id, name from emp"), (Rows{{Value::integer(100), Value::text("old")}}));
 }
 
-TEST_F(ClientDataSetTest, ValuesArriveUnchanged) {
+TEST_P(ClientDataSetTest, ValuesArriveUnchanged) {
     exec(
         "create table t (id int, txt longtext, bin longblob, num decimal(30,10), f double, "
         "at datetime(6))");
@@ -132,7 +145,7 @@ TEST_F(ClientDataSetTest, ValuesArriveUnchanged) {
     }
 }
 
-TEST_F(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringIt) {
+TEST_P(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringIt) {
     exec("create table emp (id bigint, pay decimal(8,2))");
     const std::vector<std::pair<std::string, Value>> cases = {
         {"Value '3.14' for column id of table emp would be rounded", Value::decimal("3.14")},
@@ -155,7 +168,7 @@ TEST_F(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringI
     EXPECT_TRUE(rows("select * from emp").empty());
 }
 
-TEST_F(ClientDataSetTest, AnEarlierRefusalOfTheServerWinsOverALaterRoundedRow) {
+TEST_P(ClientDataSetTest, AnEarlierRefusalOfTheServerWinsOverALaterRoundedRow) {
     exec("create table emp (id bigint not null)");
     openOn("`emp`");
     addRow({{"id", Value::integer(1)}});
@@ -174,7 +187,7 @@ TEST_F(ClientDataSetTest, AnEarlierRefusalOfTheServerWinsOverALaterRoundedRow) {
     EXPECT_TRUE(rows("select * from emp").empty());  // the rows sent before it were rolled back
 }
 
-TEST_F(ClientDataSetTest, FractionalSecondsAreCutNeverRoundedUp) {
+TEST_P(ClientDataSetTest, FractionalSecondsAreCutNeverRoundedUp) {
     exec("create table t (at datetime)");
     openOn("`t`");
     addRow({{"at", Value::dateTime("2024-12-31 23:59:59.999999")}});
@@ -182,7 +195,7 @@ TEST_F(ClientDataSetTest, FractionalSecondsAreCutNeverRoundedUp) {
     EXPECT_EQ(rows("select at from t"), (Rows{{Value::dateTime("2024-12-31 23:59:59")}}));
 }
 
-TEST_F(ClientDataSetTest, ReservedWordsAndBackticksInNamesWork) {
+TEST_P(ClientDataSetTest, ReservedWordsAndBackticksInNamesWork) {
     exec("create table `order` (`select` int, `we``ird` varchar(5))");
     openOn("`order`");
     EXPECT_EQ(data_.tableName(), "order");
@@ -191,7 +204,7 @@ TEST_F(ClientDataSetTest, ReservedWordsAndBackticksInNamesWork) {
     EXPECT_EQ(rows("select * from `order`"), (Rows{{Value::integer(1), Value::text("x")}}));
 }
 
-TEST_F(ClientDataSetTest, UnsetFieldsTakeTheColumnDefault) {
+TEST_P(ClientDataSetTest, UnsetFieldsTakeTheColumnDefault) {
     exec("create table t (id int, status varchar(5) not null default 'new')");
     openOn("`t`");
     addRow({{"id", Value::integer(1)}});
@@ -202,7 +215,7 @@ TEST_F(ClientDataSetTest, UnsetFieldsTakeTheColumnDefault) {
         (Rows{{Value::integer(1), Value::text("new")}, {Value::integer(2), Value::text("done")}}));
 }
 
-TEST_F(ClientDataSetTest, UnknownFieldsAndMisuseAreErrors) {
+TEST_P(ClientDataSetTest, UnknownFieldsAndMisuseAreErrors) {
     exec("create table t (id int)");
     openOn("`t`");
     EXPECT_THROW(data_.setField("id", Value::integer(1)), Error);  // no append yet
@@ -218,7 +231,7 @@ TEST_F(ClientDataSetTest, UnknownFieldsAndMisuseAreErrors) {
     EXPECT_THROW(data_.applyUpdates(0), Error);
 }
 
-TEST_F(ClientDataSetTest, CloseDiscardsTheBufferAndTheConnectionClosesTheDataset) {
+TEST_P(ClientDataSetTest, CloseDiscardsTheBufferAndTheConnectionClosesTheDataset) {
     exec("create table t (id int)");
     openOn("`t`");
     addRow({{"id", Value::integer(1)}});
@@ -233,7 +246,7 @@ TEST_F(ClientDataSetTest, CloseDiscardsTheBufferAndTheConnectionClosesTheDataset
     EXPECT_TRUE(rows("select * from t").empty());
 }
 
-TEST_F(ClientDataSetTest, ABatchLargerThanOneStatementIsStillOneTransaction) {
+TEST_P(ClientDataSetTest, ABatchLargerThanOneStatementIsStillOneTransaction) {
     exec("create table t (id int not null, blob_ longblob)");
     openOn("`t`");
     const std::string megabyte(1 << 20, '\x5a');
@@ -245,6 +258,121 @@ TEST_F(ClientDataSetTest, ABatchLargerThanOneStatementIsStillOneTransaction) {
     EXPECT_EQ(refusals_, std::vector<std::string>{"Column 'id' cannot be null"});
     EXPECT_EQ(rows("select count(*) from t"), (Rows{{Value::integer(0)}}));
 }
+
+// Each refusal in the middle of a batch: the server's own message, and the table exactly as
+// it was before the apply (an existing row, with a key the batch collides with, included).
+TEST_P(ClientDataSetTest, ARefusedValueInTheMiddleOfABatchLeavesTheTableAsItWas) {
+    exec(
+        "create table t (id int not null primary key, name varchar(5), small tinyint, "
+        "amount decimal(6,2), at datetime)");
+    exec("insert into t values (9999, 'old', 1, 1.00, '2000-01-01 00:00:00')");
+    struct Case {
+        std::string column;
+        Value value;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"name", Value::text("too long"), "Data too long for column 'name' at row 151"},
+        {"small", Value::integer(300), "Out of range value for column 'small' at row 151"},
+        {"amount", Value::text("abc"),
+         "Incorrect decimal value: 'abc' for column `" + database() + "`.`t`.`amount` at row 151"},
+        {"small", Value::text(""),
+         "Incorrect integer value: '' for column `" + database() + "`.`t`.`small` at row 151"},
+        {"at", Value::dateTime("2024-02-30 00:00:00"),
+         "Incorrect datetime value: '2024-02-30 00:00:00' for column `" + database() +
+             "`.`t`.`at` at row 151"},
+        {"id", Value::integer(9999), "Duplicate entry '9999' for key 'PRIMARY'"},
+    };
+    const Rows before = rows("select * from t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column + " " + c.value.toText());
+        refusals_.clear();
+        openOn("`t`");
+        for (int i = 1; i <= 300; ++i) {
+            std::vector<std::pair<std::string, Value>> row = {{"id", Value::integer(i)},
+                                                              {"name", Value::text("ok")},
+                                                              {"small", Value::integer(1)},
+                                                              {"amount", Value::decimal("1.5")},
+                                                              {"at", Value::null()}};
+            if (i == 151) {
+                for (auto& [name, value] : row) {
+                    if (name == c.column)
+                        value = c.value;
+                }
+            }
+            addRow(row);
+        }
+        EXPECT_EQ(data_.applyUpdates(0), 1);
+        EXPECT_EQ(refusals_, std::vector<std::string>{c.message});
+        EXPECT_EQ(rows("select * from t"), before);
+    }
+}
+
+// Rows go to the server while they are posted: the connection is the stream's until the
+// apply, and the rows are in the table only after it.
+TEST_P(ClientDataSetTest, PostedRowsStreamUntilTheApply) {
+    exec("create table t (id int)");
+    openOn("`t`");
+    addRow({{"id", Value::integer(1)}});
+    if (streams()) {
+        EXPECT_THROW(conn_.session().query("select 1"), Error);
+    } else {
+        EXPECT_TRUE(rows("select * from t").empty());
+    }
+    ASSERT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(rows("select id from t"), (Rows{{Value::integer(1)}}));
+
+    // A closed dataset takes back what it streamed.
+    addRow({{"id", Value::integer(2)}});
+    data_.close();
+    EXPECT_EQ(rows("select id from t"), (Rows{{Value::integer(1)}}));
+}
+
+// After a failed transfer the run goes on using the connection while the rows it read
+// stay buffered.
+TEST_P(ClientDataSetTest, StoppedStreamingFreesTheConnectionAndKeepsTheRows) {
+    exec("create table t (id int)");
+    openOn("`t`");
+    addRow({{"id", Value::integer(1)}});
+    addRow({{"id", Value::integer(2)}});
+    data_.stopStreaming();
+    EXPECT_TRUE(rows("select * from t").empty());
+    EXPECT_EQ(data_.bufferedRows(), 2u);
+    addRow({{"id", Value::integer(3)}});
+    ASSERT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(rows("select id from t order by id"),
+              (Rows{{Value::integer(1)}, {Value::integer(2)}, {Value::integer(3)}}));
+}
+
+// Many batches of the typical width, more than the stream holds in flight, with the
+// characters the stream's text form escapes.
+TEST_P(ClientDataSetTest, LargeBatchesArriveWhole) {
+    const auto note = [](int id) { return "note \\N \\t\t\n\r'\" " + std::to_string(id); };
+    exec("create table t (id int, note varchar(100), t2 text)");
+    openOn("`t`");
+    long long sum = 0;
+    for (int batch = 0; batch < 3; ++batch) {
+        for (int i = 0; i < 20000; ++i) {
+            const int id = batch * 20000 + i;
+            sum += id;
+            addRow({{"id", Value::integer(id)},
+                    {"note", Value::text(note(id))},
+                    {"t2", Value::text(std::string(i % 50, 'y'))}});
+        }
+        ASSERT_EQ(data_.applyUpdates(0), 0) << (refusals_.empty() ? "" : refusals_.front());
+    }
+    long long matching = 0;
+    for (const auto& row : rows("select id, note from t"))
+        matching += row.at(1) == Value::text(note(static_cast<int>(row.at(0).asInteger())));
+    EXPECT_EQ(rows("select count(*), sum(id) from t"),
+              (Rows{{Value::integer(60000), Value::decimal(std::to_string(sum))}}));
+    EXPECT_EQ(matching, 60000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyPaths, ClientDataSetTest, ::testing::Values("insert", "load-data"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "insert" ? "Insert" : "LoadData";
+                         });
 
 }  // namespace
 }  // namespace qm::db

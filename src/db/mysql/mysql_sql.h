@@ -16,7 +16,7 @@ namespace qm::db::mysql {
 std::string quoteIdentifier(std::string_view name);
 
 // Appends `text` escaped for use between single quotes (without the quotes). The session
-// uses mysql_real_escape_string, which knows the connection's character set.
+// uses appendEscaped (mysql_escape.h), exact for its utf8mb4 connection.
 using Escaper = std::function<void(std::string& out, std::string_view text)>;
 
 // Appends the literal of a value. Numbers that came as text (Decimal) and doubles travel

@@ -1,0 +1,55 @@
+// Rows streamed into a table with LOAD DATA LOCAL from memory: the statement runs on a
+// thread of its own and pulls the rows through the client library's local-infile
+// callbacks, while the caller goes on reading its source and queues the next rows.
+//
+// LOAD DATA differs from INSERT in two ways that matter here, both handled:
+// - With LOCAL the server turns refused values into warnings. REPLACE makes them errors
+//   again under strict mode, but lets a row with an existing key replace the old row.
+//   So a stream whose statement fails, warns or replaces a row is rolled back and asks
+//   for its rows again through INSERT, which refuses exactly what it should, with the
+//   message the INSERT path gives. Refusals cost a second pass; good rows do not.
+// - A server may ask the client for any file. The session installs callbacks that only
+//   ever hand out the rows of the stream that is open, under the name the stream used,
+//   and refuse everything else: no file is ever read for the server.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+#include "db/mysql/mysql_handle.h"
+
+namespace qm::db::mysql {
+
+class InfileChannel;
+
+// What the session and its open stream share: the channel that the local-infile
+// callbacks may read from (none when no stream is open).
+class LocalInfileGate {
+public:
+    // Installs the callbacks on `connection`; the gate must outlive the connection's use.
+    void install(MYSQL* connection);
+    bool busy() const;
+
+    void open(InfileChannel* channel);
+    void close();
+
+private:
+    static int init(void** state, const char* fileName, void* userData);
+    static int read(void* state, char* buffer, unsigned int length);
+    static void end(void* state);
+    static int error(void* state, char* message, unsigned int length);
+
+    mutable std::mutex mutex_;
+    InfileChannel* channel_ = nullptr;
+};
+
+// Starts a transaction and the LOAD DATA statement for `columns` of `table`.
+std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
+                                              std::shared_ptr<LocalInfileGate> gate,
+                                              const std::string& table,
+                                              const std::vector<std::string>& columns);
+
+}  // namespace qm::db::mysql
