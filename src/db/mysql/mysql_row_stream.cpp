@@ -16,9 +16,10 @@ namespace {
 // The name the statement asks for; the callbacks refuse any other.
 constexpr const char* kStreamName = "quillmere-rows";
 // Rows are handed over in chunks of about this size, and at most kMaxChunks of them wait
-// for the server: enough to keep it busy, little next to one batch.
-constexpr size_t kChunkBytes = 256 * 1024;
-constexpr size_t kMaxChunks = 4;
+// for the server. Small chunks let the server start on a batch a few hundred rows after
+// it began; the queue is enough to keep the server busy and little next to one batch.
+constexpr size_t kChunkBytes = 32 * 1024;
+constexpr size_t kMaxChunks = 8;
 
 }  // namespace
 
@@ -249,9 +250,12 @@ std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
                                               const std::vector<std::string>& columns) {
+    // The rows are utf8mb4 like the session: text columns take them without a conversion
+    // (measurably cheaper for the server than a binary file), and binary columns take the
+    // bytes as they are.
     std::string statement = std::string("LOAD DATA LOCAL INFILE '") + kStreamName +
                             "' REPLACE INTO TABLE " + quoteIdentifier(table) +
-                            " CHARACTER SET binary (";
+                            " CHARACTER SET utf8mb4 (";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             statement.push_back(',');
