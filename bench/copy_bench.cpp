@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_client.h"
 #include "bench/bench_table.h"
@@ -33,11 +34,13 @@ constexpr const char* kPerRowTable = "BENCH_PERROW";
 
 constexpr const char* kUsage =
     "usage: copy_bench --source FILE --server-env FILE [--per-row ROWS] [--tsv FILE]\n"
-    "                  [--keep-tables]\n"
+    "                  [--repeat N] [--keep-tables]\n"
     "  --source FILE      sample source written by make_source\n"
     "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
     "  --per-row ROWS     rows for the one-INSERT-per-row method (default 200000, 0 skips)\n"
     "  --tsv FILE         where to write the LOAD DATA file (default: next to the source)\n"
+    "  --repeat N         CopyRows and LOAD DATA N times each, alternating (default 3);\n"
+    "                     the ratio reported is the median of the N pairs\n"
     "  --keep-tables      leave the three target tables in the database\n";
 
 struct Options {
@@ -45,6 +48,7 @@ struct Options {
     fs::path serverEnv;
     fs::path tsv;
     int64_t perRowRows = 200000;
+    int64_t repeat = 3;
     bool keepTables = false;
 };
 
@@ -74,6 +78,8 @@ Options parseOptions(int argc, char** argv) {
             o.perRowRows = wholeNumber(value(), arg);
         } else if (arg == "--tsv") {
             o.tsv = value();
+        } else if (arg == "--repeat") {
+            o.repeat = std::max<int64_t>(1, wholeNumber(value(), arg));
         } else if (arg == "--keep-tables") {
             o.keepTables = true;
         } else {
@@ -92,6 +98,17 @@ void recreateTables(BenchClient& client) {
         client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
         client.exec(createTableSql(table));
     }
+}
+
+void recreateTable(BenchClient& client, const char* table) {
+    client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
+    client.exec(createTableSql(table));
+}
+
+template <typename T>
+T median(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void dropTables(BenchClient& client) {
@@ -183,16 +200,35 @@ int run(const Options& o) {
     recreateTables(client);
     const std::string loadAtStart = loadAverage();
 
-    letServerSettle(client);
-    progress("CopyRows ...");
-    const CopyRowsMeasurement copy = measureCopyRows(o.source, server, kCopyRowsTable, rows);
-
     progress("writing the LOAD DATA file ...");
     const RemovedAtEnd tsvFile(o.tsv);
     writeTsvFile(o.tsv, rows);
-    letServerSettle(client);
-    progress("LOAD DATA LOCAL INFILE ...");
-    const Measurement load = measureLoadData(client, o.tsv, kLoadDataTable, rows);
+
+    // Alternating pairs, so that a busy moment of the machine weighs on both methods.
+    std::vector<CopyRowsMeasurement> copies;
+    std::vector<Measurement> loads;
+    std::vector<double> ratios;
+    for (int64_t k = 0; k < o.repeat; ++k) {
+        if (k > 0) {
+            recreateTable(client, kCopyRowsTable);
+            recreateTable(client, kLoadDataTable);
+        }
+        letServerSettle(client);
+        progress("CopyRows ...");
+        copies.push_back(measureCopyRows(o.source, server, kCopyRowsTable, rows));
+        letServerSettle(client);
+        progress("LOAD DATA LOCAL INFILE ...");
+        loads.push_back(measureLoadData(client, o.tsv, kLoadDataTable, rows));
+        ratios.push_back(ratio(copies.back().run, loads.back()));
+    }
+    const double medianRatio = median(ratios);
+    // The pair whose ratio is the median stands for the run in the table below.
+    const size_t pick =
+        static_cast<size_t>(std::find(ratios.begin(), ratios.end(), medianRatio) - ratios.begin());
+    CopyRowsMeasurement copy = copies[pick];
+    const Measurement load = loads[pick];
+    for (const CopyRowsMeasurement& c : copies)
+        copy.peakRssKb = std::max(copy.peakRssKb, c.peakRssKb);
 
     std::optional<Measurement> perRow;
     if (perRowRows > 0) {
@@ -213,10 +249,13 @@ int run(const Options& o) {
     printLine("LOAD DATA LOCAL INFILE", load);
     if (perRow)
         printLine("INSERT per row", *perRow);
-    std::printf("  CopyRows / LOAD DATA:      %.2f\n", ratio(copy.run, load));
+    std::printf("  CopyRows / LOAD DATA:      %.2f (median of %zu:", medianRatio, ratios.size());
+    for (double r : ratios)
+        std::printf(" %.2f", r);
+    std::printf(")\n");
     if (perRow)
         std::printf("  CopyRows / INSERT per row: %.1f\n", ratio(copy.run, *perRow));
-    std::printf("  CopyRows peak RSS: %.1f MB (%.1f MB when the copy began)\n",
+    std::printf("  CopyRows peak RSS (highest run): %.1f MB (%.1f MB when the copy began)\n",
                 copy.peakRssKb / 1024.0, copy.startRssKb / 1024.0);
     std::printf("  Checked: every table holds its rows, with the same values.\n");
     std::printf("  Load average (1 min) at start and end: %s, %s on %u cores\n",
@@ -226,10 +265,10 @@ int run(const Options& o) {
         "ratio_load=%.2f ratio_perrow=%.1f rss_kb=%ld rss_start_kb=%ld "
         "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f load=%s,%s\n",
         static_cast<long long>(rows), copy.run.rowsPerSecond(), load.rowsPerSecond(),
-        perRow ? perRow->rowsPerSecond() : 0.0, static_cast<long long>(perRowRows),
-        ratio(copy.run, load), perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb,
-        copy.startRssKb, copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds,
-        loadAtStart.c_str(), loadAtEnd.c_str());
+        perRow ? perRow->rowsPerSecond() : 0.0, static_cast<long long>(perRowRows), medianRatio,
+        perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb, copy.startRssKb,
+        copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds, loadAtStart.c_str(),
+        loadAtEnd.c_str());
     return 0;
 }
 
