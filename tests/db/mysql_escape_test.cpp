@@ -1,0 +1,58 @@
+// The byte-wise escaping of SQL literals and of LOAD DATA fields.
+#include "db/mysql/mysql_escape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qm::db::mysql {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(MysqlEscapeTest, LiteralsEscapeWhatEndsOrBreaksAQuotedString) {
+    const struct {
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"it's \"x\"", "it\\'s \\\"x\\\""},
+        {"back\\slash", "back\\\\slash"},
+        {"nul\0cr\rlf\nz\x1a"s, "nul\\0cr\\rlf\\nz\\Z"},
+        {"tab\tstays", "tab\tstays"},
+        // Multi-byte characters never hold a byte below 0x80: they pass untouched.
+        {"Zo\xC3\xAB \xF0\x9F\x98\x80", "Zo\xC3\xAB \xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "'";
+        appendEscaped(out, c.text);
+        EXPECT_EQ(out, "'" + c.escaped) << c.text;
+    }
+}
+
+TEST(MysqlEscapeTest, LoadFieldsKeepNullEmptyAndEveryByteApart) {
+    const struct {
+        Value value;
+        std::string field;
+    } cases[] = {
+        {Value::null(), "\\N"},
+        {Value::text(""), ""},
+        {Value::text("\\N"), "\\\\N"},
+        {Value::text("a\tb\nc\\d\0e"s), "a\\tb\\nc\\\\d\\0e"},
+        {Value::text("cr\r'\""), "cr\r'\""},
+        {Value::bytes("\xFF\x00\x80"s), "\xFF\\0\x80"},
+        {Value::integer(-42), "-42"},
+        {Value::decimal("-12.50"), "-12.50"},
+        {Value::real(0.1), "0.1"},
+        {Value::dateTime("2024-02-29 13:45:00.5"), "2024-02-29 13:45:00.5"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        appendLoadField(out, c.value);
+        EXPECT_EQ(out, c.field) << c.value.toText();
+    }
+}
+
+}  // namespace
+}  // namespace qm::db::mysql
