@@ -108,6 +108,20 @@ TEST_P(ClientDataSetTest, ARefusedRowRollsTheWholeBatchBackAndReportsTheServersM
     EXPECT_EQ(rows("select id, name from emp"), (Rows{{Value::integer(100), Value::text("old")}}));
 }
 
+// A table that cannot roll back (MyISAM) never sees a row it holds replaced: a colliding
+// row is refused and the stored one stays as it was, whichever way rows are written.
+TEST_P(ClientDataSetTest, ACollidingRowNeverReplacesAStoredOneInATableWithoutTransactions) {
+    exec("create table emp (id bigint not null primary key, name varchar(10)) engine=MyISAM");
+    exec("insert into emp values (1, 'old')");
+    openOn("`emp`");
+    addRow({{"id", Value::integer(2)}, {"name", Value::text("two")}});
+    addRow({{"id", Value::integer(1)}, {"name", Value::text("new")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    ASSERT_EQ(refusals_.size(), 1u);
+    EXPECT_NE(refusals_[0].find("Duplicate entry '1'"), std::string::npos) << refusals_[0];
+    EXPECT_EQ(rows("select name from emp where id = 1"), (Rows{{Value::text("old")}}));
+}
+
 TEST_P(ClientDataSetTest, ValuesArriveUnchanged) {
     exec(
         "create table t (id int, txt longtext, bin longblob, num decimal(30,10), f double, "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_handle.h"
@@ -118,7 +119,7 @@ public:
     std::unique_ptr<RowStream> openRowStream(const std::string& table,
                                              const std::vector<std::string>& columns) override {
         requireIdle();
-        if (!loadData_ || columns.empty())
+        if (!loadData_ || columns.empty() || !transactional(table))
             return nullptr;
         return openLoadDataStream(connection_, gate_, table, columns);
     }
@@ -131,6 +132,25 @@ private:
     void requireIdle() const {
         if (gate_->busy())
             throw Error("The MySQL connection is busy sending rows");
+    }
+
+    // The stream loads with REPLACE and relies on rolling the batch back when a row would
+    // have replaced another; only a transactional table can undo that, so any other table
+    // is written with plain INSERTs, which never touch the rows already there.
+    bool transactional(const std::string& table) {
+        const auto known = transactional_.find(table);
+        if (known != transactional_.end())
+            return known->second;
+        std::string sql =
+            "SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+            "AND TABLE_NAME = '";
+        appendEscaped(sql, table);
+        sql += "'";
+        auto cursor = query(sql);
+        const bool innodb =
+            cursor->fetch() && !cursor->value(0).isNull() && cursor->value(0).toText() == "InnoDB";
+        transactional_.emplace(table, innodb);
+        return innodb;
     }
 
     bool serverAllowsLocalInfile() {
@@ -170,6 +190,7 @@ private:
     std::string charset_;
     size_t budget_ = 0;
     bool loadData_ = false;
+    std::map<std::string, bool> transactional_;  // per target table: may be streamed
 };
 
 }  // namespace
