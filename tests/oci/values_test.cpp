@@ -8,6 +8,7 @@
 
 #include "db/oci/oci_columns.h"
 #include "db/value_print.h"
+#include "oci/all_types.h"
 #include "oci/oci_fixture.h"
 #include "platform/error.h"
 
@@ -17,65 +18,15 @@ namespace {
 using db::Value;
 using Row = std::vector<Value>;
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
-
-std::string patternBytes(size_t n) {
-    std::string out(n, '\0');
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<char>((i * 7 + 3) % 256);
-    return out;
-}
-
-std::string hexLiteral(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out = "X'";
-    for (unsigned char b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out + "'";
-}
-
-const std::string kClob = repeat("Chapter – naïve café, 東京, 🚀. ", 300);
-const std::string kNclob = repeat("Ünwetter ⚡ ", 500);
-const std::string kBlob = patternBytes(70000);
+const std::string& kClob = allTypesClob();
+const std::string& kNclob = allTypesNclob();
+const std::string& kBlob = allTypesBlob();
 
 class ValuesTest : public OciTest {
 protected:
     void SetUp() override {
         OciTest::SetUp();
-        db.addTable("ALLTYPES", {{"ID", "NUMBER(10)"},
-                                 {"N_PLAIN", "NUMBER"},
-                                 {"N_DEC", "NUMBER(12,2)"},
-                                 {"N_BIG", "NUMBER(38)"},
-                                 {"V", "VARCHAR2(40)"},
-                                 {"NV", "NVARCHAR2(20)"},
-                                 {"C", "CHAR(5)"},
-                                 {"D", "DATE"},
-                                 {"TS", "TIMESTAMP(6)"},
-                                 {"TSLTZ", "TIMESTAMP(6) WITH LOCAL TIME ZONE"},
-                                 {"TSTZ", "TIMESTAMP(6) WITH TIME ZONE"},
-                                 {"IYM", "INTERVAL YEAR(2) TO MONTH"},
-                                 {"IDS", "INTERVAL DAY(2) TO SECOND(6)"},
-                                 {"BD", "BINARY_DOUBLE"},
-                                 {"BF", "BINARY_FLOAT"},
-                                 {"R", "RAW(16)"},
-                                 {"CL", "CLOB"},
-                                 {"NCL", "NCLOB"},
-                                 {"BL", "BLOB"}});
-        db.exec("insert into ALLTYPES values(1, 12345678901, 0.5, " +
-                exactNumber("12345678901234567890123456789012345678") +
-                ", 'naïve café, 東京, 🚀', 'Ünwetter ⚡', 'ab', '2024-03-01 12:34:56',"
-                " '2024-03-01 12:34:56.123456', '2024-03-01 12:00:00.000000',"
-                " '2024-03-01 01:30:00.250000 +05:30', '+02-03', '+01 02:03:04.500000',"
-                " 3.25, 0.1, X'00FF10', " +
-                quoted(kClob) + ", " + quoted(kNclob) + ", " + hexLiteral(kBlob) + ")");
-        db.exec("insert into ALLTYPES (ID) values(2)");
+        addAllTypesTable(db);
         db.exec(
             "insert into ALLTYPES values(3, -7, -0.05, 1e100, '', 'x', 'abcde',"
             " '-4712-01-01 00:00:00', '0099-12-31 23:59:59.999999',"
@@ -162,7 +113,7 @@ TEST_F(ValuesTest, ALobLargerThanTheReadBufferTakesSeveralPieces) {
 }
 
 TEST_F(ValuesTest, LongAndLongRawArriveWhole) {
-    const std::string longText = repeat("a LONG text ☃ ", 5000);
+    const std::string longText = repeatText("a LONG text ☃ ", 5000);
     const std::string longBytes = patternBytes(100000);
     db.addTable("LONGTEXT", {{"ID", "NUMBER(10)"}, {"TXT", "LONG"}});
     db.addTable("LONGBIN", {{"ID", "NUMBER(10)"}, {"BIN", "LONG RAW"}});
