@@ -1,4 +1,5 @@
 #include "oci/all_types.h"
+#include "support/sample_source.h"
 
 namespace qm::test {
 
@@ -67,7 +68,7 @@ void addAllTypesTable(FakeOracleDb& db) {
             " '2024-03-01 12:34:56.123456', '2024-03-01 12:00:00.000000',"
             " '2024-03-01 01:30:00.250000 +05:30', '+02-03', '+01 02:03:04.500000',"
             " 3.25, 0.1, X'00FF10', " +
-            quoted(allTypesClob()) + ", " + quoted(allTypesNclob()) + ", " +
+            sqlQuote(allTypesClob()) + ", " + sqlQuote(allTypesNclob()) + ", " +
             hexLiteral(allTypesBlob()) + ")");
     db.exec("insert into ALLTYPES (ID) values(2)");
 }

@@ -10,6 +10,7 @@
 #include "oci/wizard_fixture.h"
 #include "platform/text.h"
 #include "support/mysql_server.h"
+#include "support/sample_source.h"
 
 namespace qm::test {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(OracleToMySqlTest, EveryTypeOfTheTypeTableArrivesIntact) {
     db.addIndex("ALLTYPES_PK", "ALLTYPES", true, {"ID"});
     db.addIndex("ALLTYPES_V_C", "ALLTYPES", false, {"V", "C"});
     db.addTable("LONGTEXT", {{"ID", "NUMBER(10)"}, {"TXT", "LONG"}});
-    db.exec("insert into LONGTEXT values(1, " + quoted(kLongText) + "), (2, NULL)");
+    db.exec("insert into LONGTEXT values(1, " + sqlQuote(kLongText) + "), (2, NULL)");
     db.addTable("LONGBIN", {{"ID", "NUMBER(10)"}, {"BIN", "LONG RAW"}});
     db.exec("insert into LONGBIN values(1, " + hexLiteral(kLongRaw) + "), (2, NULL)");
     FakeClient::get().setLobPieceLimit(7);

@@ -1,4 +1,5 @@
 #include "oci/fake_oracle_db.h"
+#include "support/sample_source.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -64,30 +65,10 @@ DictionaryFacts factsOf(const std::string& declared) {
     return facts(declared, 0);  // LONG, LONG RAW
 }
 
-std::string quotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
-
 std::string exactNumber(const std::string& digits) {
-    return "CAST(" + quoted(digits) + " AS BLOB)";
+    return "CAST(" + sqlQuote(digits) + " AS BLOB)";
 }
 
 FakeOracleDb::FakeOracleDb(std::filesystem::path file) : file_(std::move(file)) {
@@ -122,35 +103,34 @@ void FakeOracleDb::exec(const std::string& sql) {
 }
 
 void FakeOracleDb::addUser(const std::string& user, const std::string& password) {
-    exec("insert into fakeoci_users values(" + quoted(user) + "," + quoted(password) + ")");
+    exec("insert into fakeoci_users values(" + sqlQuote(user) + "," + sqlQuote(password) + ")");
 }
 
 void FakeOracleDb::addTable(const std::string& table, const std::vector<Column>& columns) {
-    std::string ddl = "create table " + quotedName(table) + "(";
+    std::string ddl = "create table " + sqlName(table) + "(";
     for (size_t i = 0; i < columns.size(); ++i) {
-        ddl += (i > 0 ? ", " : "") + quotedName(columns[i].name) + " " +
-               quotedName(columns[i].declared);
+        ddl += (i > 0 ? ", " : "") + sqlName(columns[i].name) + " " + sqlName(columns[i].declared);
     }
     exec(ddl + ")");
-    exec("insert into user_tables values(" + quoted(table) + ")");
+    exec("insert into user_tables values(" + sqlQuote(table) + ")");
     long long id = 1;
     for (const Column& c : columns) {
         const DictionaryFacts f = factsOf(c.declared);
-        exec("insert into user_tab_columns values(" + quoted(table) + "," + quoted(c.name) + "," +
-             quoted(f.dataType) + "," + std::to_string(f.length) + "," + number(f.precision) + "," +
-             number(f.scale) + ",'Y'," + std::to_string(id++) + "," +
-             (c.dataDefault ? quoted(*c.dataDefault) : std::string("NULL")) + ",NULL)");
+        exec("insert into user_tab_columns values(" + sqlQuote(table) + "," + sqlQuote(c.name) +
+             "," + sqlQuote(f.dataType) + "," + std::to_string(f.length) + "," +
+             number(f.precision) + "," + number(f.scale) + ",'Y'," + std::to_string(id++) + "," +
+             (c.dataDefault ? sqlQuote(*c.dataDefault) : std::string("NULL")) + ",NULL)");
     }
 }
 
 void FakeOracleDb::addIndex(const std::string& index, const std::string& table, bool unique,
                             const std::vector<std::string>& columns) {
-    exec("insert into user_indexes values(" + quoted(index) + ",'NORMAL'," + quoted(table) + "," +
-         quoted(unique ? "UNIQUE" : "NONUNIQUE") + ")");
+    exec("insert into user_indexes values(" + sqlQuote(index) + ",'NORMAL'," + sqlQuote(table) +
+         "," + sqlQuote(unique ? "UNIQUE" : "NONUNIQUE") + ")");
     long long position = 1;
     for (const std::string& c : columns) {
-        exec("insert into user_ind_columns values(" + quoted(index) + "," + quoted(table) + "," +
-             quoted(c) + "," + std::to_string(position++) + ",'ASC')");
+        exec("insert into user_ind_columns values(" + sqlQuote(index) + "," + sqlQuote(table) +
+             "," + sqlQuote(c) + "," + std::to_string(position++) + ",'ASC')");
     }
 }
 

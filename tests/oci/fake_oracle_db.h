@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_source.h"
+
 namespace qm::test {
 
 class FakeOracleDb {
@@ -45,8 +47,5 @@ private:
 // A number the fake hands out with every digit: stored as the bytes of its text, which
 // SQLite's numeric affinity leaves alone (a plain literal would become a double).
 std::string exactNumber(const std::string& digits);
-
-// A single-quoted SQLite literal.
-std::string quoted(const std::string& text);
 
 }  // namespace qm::test

@@ -11,6 +11,7 @@
 #include "oci/all_types.h"
 #include "oci/oci_fixture.h"
 #include "platform/error.h"
+#include "support/sample_source.h"
 
 namespace qm::test {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(ValuesTest, LongAndLongRawArriveWhole) {
     const std::string longBytes = patternBytes(100000);
     db.addTable("LONGTEXT", {{"ID", "NUMBER(10)"}, {"TXT", "LONG"}});
     db.addTable("LONGBIN", {{"ID", "NUMBER(10)"}, {"BIN", "LONG RAW"}});
-    db.exec("insert into LONGTEXT values(1, " + quoted(longText) + "), (2, NULL), (3, '')");
+    db.exec("insert into LONGTEXT values(1, " + sqlQuote(longText) + "), (2, NULL), (3, '')");
     db.exec("insert into LONGBIN values(1, " + hexLiteral(longBytes) + "), (2, NULL)");
     session = connect();
     EXPECT_EQ(readAll(*session, "select TXT from LONGTEXT order by ID"),

@@ -22,7 +22,9 @@ std::string declaredType(const SampleSource::ColumnDef& c) {
     return c.dataType;
 }
 
-std::string quoteName(const std::string& name) {
+}  // namespace
+
+std::string sqlName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
         if (c == '"')
@@ -31,7 +33,6 @@ std::string quoteName(const std::string& name) {
     }
     return out + "\"";
 }
-}  // namespace
 
 std::string sqlQuote(const std::string& text) {
     std::string out = "'";
@@ -85,11 +86,11 @@ void SampleSource::addDictionaryColumns(const std::string& table,
 }
 
 void SampleSource::addTable(const std::string& table, const std::vector<ColumnDef>& columns) {
-    std::string ddl = "create table " + quoteName(table) + "(";
+    std::string ddl = "create table " + sqlName(table) + "(";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             ddl += ", ";
-        ddl += quoteName(columns[i].name) + " " + declaredType(columns[i]);
+        ddl += sqlName(columns[i].name) + " " + declaredType(columns[i]);
     }
     exec(ddl + ")");
     addDictionaryColumns(table, columns);

@@ -52,5 +52,7 @@ private:
 
 // A single-quoted SQL literal.
 std::string sqlQuote(const std::string& text);
+// A double-quoted SQL name.
+std::string sqlName(const std::string& name);
 
 }  // namespace qm::test
