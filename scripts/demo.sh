@@ -62,10 +62,16 @@ fi
 echo
 echo "Run log saved to ${settings%.*}.log (exit status $status)."
 echo "Converted tables, in database $QM_MYSQL_DATABASE on 127.0.0.1:$QM_MYSQL_PORT:"
-mariadb --no-defaults -h 127.0.0.1 -P "$QM_MYSQL_PORT" -u "$QM_MYSQL_USER" \
-  -p"$QM_MYSQL_PASSWORD" "$QM_MYSQL_DATABASE" --table -e \
-  "select table_name, table_rows as approx_rows from information_schema.tables
-   where table_schema = database() order by table_name"
+client=(mariadb --no-defaults -h 127.0.0.1 -P "$QM_MYSQL_PORT" -u "$QM_MYSQL_USER"
+        -p"$QM_MYSQL_PASSWORD" "$QM_MYSQL_DATABASE")
+# Exact row counts, one query per table (the statistics would only estimate them).
+counts=$("${client[@]}" -N -e "select group_concat(concat('select ', quote(table_name),
+  ' as table_name, count(*) as row_count from \`', replace(table_name, '\`', '\`\`'), '\`')
+  order by table_name separator ' union all ')
+  from information_schema.tables where table_schema = database()")
+if [[ -n "$counts" && "$counts" != "NULL" ]]; then
+  "${client[@]}" --table -e "$counts"
+fi
 echo "Look at them:  mariadb --no-defaults -h 127.0.0.1 -P $QM_MYSQL_PORT -u $QM_MYSQL_USER -p $QM_MYSQL_DATABASE"
 echo "               (password in $server/server.env)"
 echo "Stop the server: scripts/mysql-server.sh stop $server"
