@@ -1,5 +1,6 @@
 #include "engine/sql_text.h"
 
+#include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_sql.h"
 
 namespace qm::engine {
@@ -32,34 +33,7 @@ std::string oracleLiteral(std::string_view text) {
 
 std::string mysqlLiteral(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\'':
-                out += "\\'";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\x1a':
-                out += "\\Z";
-                break;
-            default:
-                out += c;
-        }
-    }
+    db::mysql::appendEscaped(out, text);
     return out;
 }
 
