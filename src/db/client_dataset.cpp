@@ -63,7 +63,7 @@ void ClientDataSet::close() {
     bytes_ = 0;
 }
 
-size_t ClientDataSet::columnIndex(std::string_view name) const {
+size_t ClientDataSet::fieldIndex(std::string_view name) const {
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (text::iequals(columns_[i].name, name))
             return i;
@@ -78,20 +78,30 @@ void ClientDataSet::append() {
     pending_ = Row{std::vector<Value>(columns_.size()), std::vector<bool>(columns_.size()), {}};
 }
 
-void ClientDataSet::setField(std::string_view name, Value value) {
+ClientDataSet::Row& ClientDataSet::editedRow() {
     requireActive();
     if (!pending_)
         throw Error("Dataset '" + name_ + "' is not in insert mode");
-    const size_t i = columnIndex(name);
-    pending_->values[i] = std::move(value);
-    pending_->set[i] = true;
+    return *pending_;
+}
+
+void ClientDataSet::setField(std::string_view name, Value value) {
+    editedRow();
+    setField(fieldIndex(name), std::move(value));
+}
+
+void ClientDataSet::setField(size_t index, Value value) {
+    Row& row = editedRow();
+    if (index >= columns_.size()) {
+        throw Error("Field index " + std::to_string(index) + " out of range in dataset '" + name_ +
+                    "'");
+    }
+    row.values[index] = std::move(value);
+    row.set[index] = true;
 }
 
 void ClientDataSet::post() {
-    requireActive();
-    if (!pending_)
-        throw Error("Dataset '" + name_ + "' is not in insert mode");
-    Row row = std::move(*pending_);
+    Row row = std::move(editedRow());
     pending_.reset();
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!row.set[i])
@@ -144,11 +154,7 @@ void ClientDataSet::streamRow(const Row& row) {
         streamUsable_ = false;
         return;
     }
-    std::vector<Value> values;
-    values.reserve(streamColumns_.size());
-    for (size_t c : streamColumns_)
-        values.push_back(row.values[c]);
-    stream_->add(values);
+    stream_->add(row.values, streamColumns_);
 }
 
 void ClientDataSet::stopStreaming() {

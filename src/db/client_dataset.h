@@ -57,6 +57,10 @@ public:
     // Sets a field of the new row; names are matched without regard to letter case, and a
     // name the target lacks is qm::Error "Field 'NAME' not found".
     void setField(std::string_view name, Value value);
+    // The same by the field's position in columns(), for a caller that matched the names
+    // once: fieldIndex() throws the "not found" error setField(name) throws.
+    size_t fieldIndex(std::string_view name) const;
+    void setField(size_t index, Value value);
     // Puts the new row into the buffer.
     void post();
 
@@ -88,7 +92,7 @@ private:
     void closeForConnection() override { close(); }
     void forgetConnection() override;
     void requireActive() const;
-    size_t columnIndex(std::string_view name) const;
+    Row& editedRow();  // the row being appended; an error when there is none
     InsertBatch takeBatch(size_t rowCount);
     void streamRow(const Row& row);
     // Ends the stream of the batch, if any: its result, or nothing when the rows must go

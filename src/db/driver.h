@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     virtual bool fetch() = 0;
     // A field of the current row; valid until the next fetch().
     virtual const Value& value(size_t index) const = 0;
+    // Hands a field of the current row over to the caller instead of copying it; the
+    // field reads as Null afterwards, until the next fetch().
+    virtual Value take(size_t index) { return value(index); }
 };
 
 struct InsertBatch {
@@ -70,9 +74,10 @@ class RowStream {
 public:
     // A stream that was not finished is rolled back.
     virtual ~RowStream() = default;
-    // Queues one row, one value per column the stream was opened with. Waits while the
-    // server is behind, so that only a bounded amount of rows is in flight.
-    virtual void add(const std::vector<Value>& row) = 0;
+    // Queues one row: the values row[columns[0]], row[columns[1]], ... for the columns the
+    // stream was opened with, in that order. Waits while the server is behind, so that only
+    // a bounded amount of rows is in flight.
+    virtual void add(std::span<const Value> row, std::span<const size_t> columns) = 0;
     // Ends the rows, waits for the server and commits (or rolls back when `commit` is
     // false). The result is that of insertRows for the same rows, or `resend`. Throws
     // qm::Error only for failures that are not a refusal.

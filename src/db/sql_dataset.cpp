@@ -100,6 +100,11 @@ const Value& SqlDataSet::field(size_t index) const {
     return hasRow_ ? cursor_->value(index) : kNoValue;
 }
 
+Value SqlDataSet::takeField(size_t index) {
+    fieldName(index);  // range check
+    return hasRow_ ? cursor_->take(index) : Value();
+}
+
 const Value& SqlDataSet::fieldByName(std::string_view name) const {
     requireActive();
     const std::vector<Column>& cols = cursor_->columns();

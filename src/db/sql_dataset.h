@@ -45,6 +45,9 @@ public:
     // A field of the current row; Null when there is no current row (empty result, or
     // past the last row).
     const Value& field(size_t index) const;
+    // The field handed over without a copy, for a caller that reads each field of a row
+    // once: it reads as Null afterwards, until next().
+    Value takeField(size_t index);
     // Names are matched without regard to letter case; qm::Error "Field 'NAME' not found"
     // for a name the result does not have.
     const Value& fieldByName(std::string_view name) const;

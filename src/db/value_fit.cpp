@@ -121,7 +121,11 @@ std::optional<std::string> fitToColumn(Value& value, const Column& column,
     if (column.type == ColumnType::Integer || column.type == ColumnType::Decimal) {
         if (value.kind() == Value::Kind::DateTime)
             return std::nullopt;
-        const std::string text = value.toText();
+        // Text and decimals are looked at where they are; only a double needs its text made.
+        const std::string doubleText =
+            value.kind() == Value::Kind::Double ? shortestText(value.asDouble()) : std::string();
+        const std::string_view text =
+            value.kind() == Value::Kind::Double ? doubleText : std::string_view(value.asString());
         const std::optional<long long> decimals = neededDecimals(text);
         if (!decimals)
             return std::nullopt;  // not a number: strict mode refuses it

@@ -14,20 +14,22 @@ std::string progressLine(const std::string& oracleName, long long rows) {
 
 namespace {
 
-// Source field i goes to the target field of the same name (letter case aside); fields
-// the target lacks are left out.
-std::vector<std::string> targetNames(const db::SqlDataSet& source,
-                                     const db::ClientDataSet& target) {
-    std::vector<std::string> names(source.fieldCount());
-    for (size_t i = 0; i < names.size(); ++i) {
-        for (const db::Column& column : target.columns()) {
-            if (text::iequals(column.name, source.fieldName(i))) {
-                names[i] = column.name;
+constexpr size_t kNoField = static_cast<size_t>(-1);
+
+// Source field i goes to the target field of the same name (letter case aside), by its
+// position in the target's columns; fields the target lacks (kNoField) are left out.
+std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientDataSet& target) {
+    std::vector<size_t> fields(source.fieldCount(), kNoField);
+    const std::vector<db::Column>& columns = target.columns();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (text::iequals(columns[c].name, source.fieldName(i))) {
+                fields[i] = c;
                 break;
             }
         }
     }
-    return names;
+    return fields;
 }
 
 }  // namespace
@@ -39,6 +41,7 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
     context.errors.RowErrorFlag = false;
     context.errors.RowErrorMessage.clear();
     long long committed = 0;
+    std::vector<size_t> fields;
 
     auto applyBuffered = [&] {
         const size_t rows = mysqldata.bufferedRows();
@@ -49,6 +52,7 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         applyBuffered();
         mysqldata.close();
         mysqldata.open();
+        fields = targetFields(oracledata.dataSet(), mysqldata);
     };
 
     try {
@@ -63,14 +67,14 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         mysqldata.dataSet().commandText = targetQuery;
         context.cc.CopyToClipboard(targetQuery);
         mysqldata.open();
-        const std::vector<std::string> fields = targetNames(source, mysqldata);
+        fields = targetFields(source, mysqldata);
 
         long long n = 1;
         while (!source.eof() && !context.errors.RowErrorFlag) {
             mysqldata.append();
             for (size_t i = 0; i < fields.size(); ++i) {
-                if (!fields[i].empty())
-                    mysqldata.setField(fields[i], source.field(i));
+                if (fields[i] != kNoField)
+                    mysqldata.setField(fields[i], source.takeField(i));
             }
             mysqldata.post();
             source.next();

@@ -240,6 +240,8 @@ TEST_P(ClientDataSetTest, UnknownFieldsAndMisuseAreErrors) {
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Field 'NOPE' not found");
     }
+    EXPECT_THROW(data_.fieldIndex("NOPE"), Error);
+    EXPECT_THROW(data_.setField(size_t{1}, Value::integer(1)), Error);  // one column only
     data_.close();
     EXPECT_THROW(data_.append(), Error);
     EXPECT_THROW(data_.applyUpdates(0), Error);

@@ -183,6 +183,19 @@ TEST_F(SqliteSourceTest, UntypedResultsFollowTheStorageClass) {
     EXPECT_TRUE(ds_.field(4).isNull());
 }
 
+TEST_F(SqliteSourceTest, ATakenFieldIsHandedOverOnceUntilTheNextRow) {
+    ds_.commandText = "select 'a' union all select 'b'";
+    ds_.open();
+    EXPECT_EQ(ds_.takeField(0), Value::text("a"));
+    EXPECT_TRUE(ds_.field(0).isNull());
+    EXPECT_TRUE(ds_.takeField(0).isNull());
+    ds_.next();
+    EXPECT_EQ(ds_.takeField(0), Value::text("b"));
+    ds_.next();
+    EXPECT_TRUE(ds_.takeField(0).isNull());  // past the end
+    EXPECT_THROW(ds_.takeField(1), Error);
+}
+
 TEST_F(SqliteSourceTest, AMissingFieldNameIsAnError) {
     ds_.commandText = kCatalogueQuery;
     ds_.open();

@@ -1,6 +1,7 @@
 #include "db/mysql/mysql_escape.h"
 
 #include <array>
+#include <charconv>
 
 namespace qm::db::mysql {
 
@@ -59,9 +60,12 @@ void appendLoadField(std::string& out, const Value& value) {
         case Value::Kind::Null:
             out.append("\\N");
             break;
-        case Value::Kind::Integer:
-            out.append(std::to_string(value.asInteger()));
+        case Value::Kind::Integer: {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.asInteger()).ptr;
+            out.append(digits, end);
             break;
+        }
         case Value::Kind::Double:
             appendWith(out, shortestText(value.asDouble()), kLoadField);
             break;

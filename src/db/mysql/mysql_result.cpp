@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "platform/error.h"
 
@@ -105,6 +106,12 @@ public:
         if (index >= row_.size())
             throw Error("Field index out of range");
         return row_[index];
+    }
+
+    Value take(size_t index) override {
+        if (index >= row_.size())
+            throw Error("Field index out of range");
+        return std::exchange(row_[index], Value());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <span>
 #include <thread>
 
 #include "db/mysql/mysql_escape.h"
@@ -19,6 +20,9 @@ constexpr const char* kStreamName = "quillmere-rows";
 // for the server. Small chunks let the server start on a batch a few hundred rows after
 // it began; the queue is enough to keep the server busy and little next to one batch.
 constexpr size_t kChunkBytes = 32 * 1024;
+// The first chunk of a stream goes sooner, so that the server, idle since the previous
+// batch's commit, starts on the new batch after a few dozen rows.
+constexpr size_t kFirstChunkBytes = 4 * 1024;
 constexpr size_t kMaxChunks = 8;
 
 }  // namespace
@@ -156,16 +160,18 @@ public:
         }
     }
 
-    void add(const std::vector<Value>& row) override {
-        for (size_t i = 0; i < row.size(); ++i) {
+    void add(std::span<const Value> row, std::span<const size_t> columns) override {
+        for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 chunk_.push_back('\t');
-            appendLoadField(chunk_, row[i]);
+            appendLoadField(chunk_, row[columns[i]]);
         }
         chunk_.push_back('\n');
         ++rows_;
-        if (chunk_.size() >= kChunkBytes)
+        if (chunk_.size() >= chunkLimit_) {
             flush();
+            chunkLimit_ = kChunkBytes;
+        }
     }
 
     ApplyResult finish(bool commit) override {
@@ -233,6 +239,7 @@ private:
     std::shared_ptr<LocalInfileGate> gate_;
     InfileChannel channel_;
     std::string chunk_;
+    size_t chunkLimit_ = kFirstChunkBytes;
     size_t rows_ = 0;
     bool finished_ = false;
     // Written by the writer thread, read after join().

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "db/oci/oci_formats.h"
 #include "db/oci/oci_lob.h"
@@ -242,6 +243,12 @@ const Value& OciCursor::value(size_t index) const {
     if (index >= row_.size())
         throw Error("Field index out of range");
     return row_[index];
+}
+
+Value OciCursor::take(size_t index) {
+    if (index >= row_.size())
+        throw Error("Field index out of range");
+    return std::exchange(row_[index], Value());
 }
 
 }  // namespace qm::db::oci

@@ -24,6 +24,7 @@ public:
     const std::vector<Column>& columns() const override { return columns_; }
     bool fetch() override;
     const Value& value(size_t index) const override;
+    Value take(size_t index) override;
 
 private:
     struct ColumnBuffer;

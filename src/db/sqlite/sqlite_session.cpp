@@ -1,6 +1,7 @@
 #include "db/sqlite/sqlite_session.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 #include "db/sqlite/sqlite_types.h"
 #include "platform/error.h"
@@ -57,6 +58,12 @@ public:
         return row_[index];
     }
 
+    Value take(size_t index) override {
+        if (index >= row_.size())
+            throw Error("Field index out of range");
+        return std::exchange(row_[index], Value());
+    }
+
 private:
     DatabaseHandle db_;  // declared first: the statement must be finalised before the close
     StatementHandle statement_;
@@ -103,7 +110,9 @@ std::unique_ptr<Session> open(const std::string& path) {
     if (path.empty())
         throw Error("No SQLite file given after \"sqlite:\"");
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    // A session is used by one thread at a time: SQLite need not lock around every call.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK) {
         const std::string message = raw != nullptr ? sqlite3_errmsg(raw) : "out of memory";
