@@ -48,8 +48,10 @@ class StagedFile {
 public:
     StagedFile(const std::filesystem::path& target, std::string_view content, mode_t mode) {
         // Hidden name, so that a folder listing taken meanwhile does not show it.
-        std::string name =
-            (folderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string hidden = ".";
+        hidden += target.filename().string();
+        hidden += ".XXXXXX";
+        std::string name = (folderOf(target) / hidden).string();
         UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
         if (!fd.valid())
             failCreate(target, errno);
