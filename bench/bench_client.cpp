@@ -55,6 +55,13 @@ void BenchClient::exec(std::string_view sql) {
 }
 
 std::vector<std::string> BenchClient::firstRow(std::string_view sql) {
+    std::vector<std::string> texts;
+    for (std::optional<std::string>& value : firstRowValues(sql))
+        texts.push_back(value ? std::move(*value) : std::string());
+    return texts;
+}
+
+std::vector<std::optional<std::string>> BenchClient::firstRowValues(std::string_view sql) {
     MYSQL* m = mysql_.get();
     if (mysql_real_query(m, sql.data(), sql.size()) != 0)
         fail(sql);
@@ -63,12 +70,17 @@ std::vector<std::string> BenchClient::firstRow(std::string_view sql) {
         fail(sql);
     MYSQL_ROW row = mysql_fetch_row(result.get());
     if (row == nullptr)
-        throw std::runtime_error("no row from: " + std::string(sql));
+        throw std::runtime_error("no row from: " + std::string(sql.substr(0, 120)));
     const unsigned fields = mysql_num_fields(result.get());
     const unsigned long* lengths = mysql_fetch_lengths(result.get());
-    std::vector<std::string> values;
-    for (unsigned i = 0; i < fields; ++i)
-        values.emplace_back(row[i] != nullptr ? std::string(row[i], lengths[i]) : std::string());
+    std::vector<std::optional<std::string>> values;
+    for (unsigned i = 0; i < fields; ++i) {
+        if (row[i] != nullptr) {
+            values.emplace_back(std::string(row[i], lengths[i]));
+        } else {
+            values.emplace_back(std::nullopt);
+        }
+    }
     return values;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     void exec(std::string_view sql);
     // The first row of a query's result as texts ("" for NULL); error when there is none.
     std::vector<std::string> firstRow(std::string_view sql);
+    // The same with NULL kept apart from the empty text; values are the bytes the server
+    // sent, BLOBs included.
+    std::vector<std::optional<std::string>> firstRowValues(std::string_view sql);
     // Rows the last statement wrote, and its warnings.
     unsigned long long affectedRows();
     unsigned warningCount();

@@ -1,18 +1,24 @@
-// Checks of the benchmark's own parts: the rows it makes, the file formats it writes and
-// the table it creates. A fault here would make the benchmark measure, or compare,
-// something other than what it claims.
+// Checks of the benchmark's own parts: the typical rows it makes, the file formats it
+// writes and the comparison of stored rows (the other shapes: shape_tests.cpp). A fault
+// here would make the benchmark measure, or compare, something other than what it claims.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
 
-#include "bench/bench_table.h"
+#include "bench/lob_table.h"
 #include "bench/sample_source_file.h"
 #include "bench/server_settings.h"
+#include "bench/stored_rows.h"
 #include "bench/tsv_file.h"
+#include "bench/typical_table.h"
 #include "db/driver.h"
+#include "db/value.h"
 
 namespace qm::bench {
 namespace {
@@ -86,13 +92,6 @@ TEST(BenchRows, EveryValueFitsItsColumnAndHasTheIntendedShape) {
     EXPECT_LT(meanNote, 70.0);
 }
 
-TEST(BenchTable, CreatedWithTheTypesTheConversionChooses) {
-    EXPECT_EQ(createTableSql("T"),
-              "CREATE TABLE `T` (`ID` bigint(22), `NAME` varchar(40), `AMOUNT` decimal(12,2), "
-              "`CREATED` DATETIME, `NOTE` varchar(100), `OPTIONAL` varchar(30)) "
-              "DEFAULT CHARSET=utf8mb4");
-}
-
 struct TsvCase {
     const char* label;
     std::string text;
@@ -117,84 +116,201 @@ INSTANTIATE_TEST_SUITE_P(
                       TsvCase{"utf8", "Zoë Øvergaard", "Zoë Øvergaard"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(TsvRow, SixFieldsWithNullAsBackslashN) {
-    BenchRow row;
-    row.id = 7;
-    row.name = "A\tB";
-    row.amount = "-1.50";
-    row.created = "2020-02-29 23:59:59";
-    row.note = "n";
+TEST(TsvRow, FieldsInColumnOrderWithNullAsBackslashN) {
+    RowFields row = {"7", "A\tB", "-1.50", "2020-02-29 23:59:59", "n", std::nullopt};
     std::string line;
     appendTsvRow(line, row);
     EXPECT_EQ(line, "7\tA\\tB\t-1.50\t2020-02-29 23:59:59\tn\t\\N\n");
-    row.optional = "REF-1";
+    row[5] = "REF-1";
+    row[4] = "";
     line.clear();
     appendTsvRow(line, row);
-    EXPECT_EQ(line, "7\tA\\tB\t-1.50\t2020-02-29 23:59:59\tn\tREF-1\n");
+    EXPECT_EQ(line, "7\tA\\tB\t-1.50\t2020-02-29 23:59:59\t\tREF-1\n");
 }
 
-TEST(TsvFile, OneLinePerRow) {
-    TempDir dir;
-    const fs::path file = dir.path() / "rows.tsv";
-    writeTsvFile(file, 1000);
-    std::ifstream in(file);
+// How LOAD DATA reads one line of its default format back into values: fields split at
+// the unescaped tabs, "\N" alone is NULL, a backslash takes the next byte as itself or
+// as the control byte it names.
+std::vector<std::optional<std::string>> readLikeLoadData(std::string_view line) {
+    std::vector<std::optional<std::string>> fields;
+    std::string field;
+    bool escaped = false;
+    bool nullMark = false;
+    auto end = [&] {
+        fields.push_back(nullMark && field == "N" ? std::nullopt
+                                                  : std::optional<std::string>(field));
+        field.clear();
+        nullMark = false;
+    };
+    for (char c : line) {
+        if (escaped) {
+            escaped = false;
+            switch (c) {
+                case '0':
+                    field.push_back('\0');
+                    break;
+                case 'b':
+                    field.push_back('\b');
+                    break;
+                case 'n':
+                    field.push_back('\n');
+                    break;
+                case 'r':
+                    field.push_back('\r');
+                    break;
+                case 't':
+                    field.push_back('\t');
+                    break;
+                case 'Z':
+                    field.push_back('\x1A');
+                    break;
+                case 'N':
+                    nullMark = field.empty();
+                    field.push_back('N');
+                    break;
+                default:
+                    field.push_back(c);
+            }
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '\t') {
+            end();
+        } else {
+            field.push_back(c);
+        }
+    }
+    end();
+    return fields;
+}
+
+// A LOB row holds every byte value: in the file each line must still be one row of three
+// fields, and LOAD DATA must read back exactly the bytes that were made.
+TEST(TsvRow, LobBytesRoundTripThroughLoadDataReading) {
+    RowFields row;
+    lobShape().makeRow(3, row);
     std::string line;
-    int lines = 0;
-    while (std::getline(in, line))
-        ++lines;
-    EXPECT_EQ(lines, 1000);
+    appendTsvRow(line, row);
+    ASSERT_EQ(line.find('\n'), line.size() - 1);
+    line.pop_back();
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2);
+    EXPECT_EQ(readLikeLoadData(line), row);
+
+    const RowFields edges = {"1", std::string("\\N", 2), std::string("\0\\\t\n\r", 5), "",
+                             std::nullopt};
+    line.clear();
+    appendTsvRow(line, edges);
+    line.pop_back();
+    EXPECT_EQ(readLikeLoadData(line), edges);
 }
 
 // The engine reads the source through the sample driver; what arrives there must be the
 // generator's rows, or LOAD DATA and CopyRows would be fed different data.
-TEST(SampleSource, ReadsBackThroughTheSampleDriverAsTheGeneratorMadeIt) {
+class SampleSource : public ::testing::TestWithParam<const TableShape*> {};
+
+TEST_P(SampleSource, ReadsBackThroughTheSampleDriverAsTheGeneratorMadeIt) {
+    const TableShape& shape = *GetParam();
     TempDir dir;
     const fs::path file = dir.path() / "source.sqlite";
-    constexpr int kRows = 500;
-    writeSampleSource(file, kRows);
-    EXPECT_EQ(sampleSourceRows(file), kRows);
+    const int rows = shape.name == "lob" ? 3 : 2000;
+    writeSampleSource(file, shape, rows);
+    const qm::bench::SampleSource written = readSampleSource(file);
+    EXPECT_EQ(written.shape, &shape);
+    EXPECT_EQ(written.rows, rows);
 
     db::DefaultConnectionFactory factory;
     auto session = factory.connect(db::DriverKind::Oracle, {"Database=sqlite:" + file.string()});
-    auto cursor =
-        session->query(std::string("select * from \"") + kSourceTable + "\" order by \"ID\"");
-    ASSERT_EQ(cursor->columns().size(), benchColumns().size());
-    BenchRow row;
+    auto cursor = session->query("select * from \"" + shape.sourceTable + "\" order by \"ID\"");
+    ASSERT_EQ(cursor->columns().size(), shape.columns.size());
+    RowFields row;
     int id = 0;
     while (cursor->fetch()) {
-        makeRow(++id, row);
-        EXPECT_EQ(cursor->value(0).toText(), std::to_string(row.id));
-        EXPECT_EQ(cursor->value(1).toText(), row.name);
-        // NUMBER stores the amount as a number; the decimal column restores the zeros.
-        EXPECT_DOUBLE_EQ(std::stod(cursor->value(2).toText()), std::stod(row.amount));
-        EXPECT_EQ(cursor->value(3).kind(), db::Value::Kind::DateTime);
-        EXPECT_EQ(cursor->value(3).toText(), row.created);
-        EXPECT_EQ(cursor->value(4).toText(), row.note);
-        EXPECT_EQ(cursor->value(5).isNull(), !row.optional);
-        if (row.optional) {
-            EXPECT_EQ(cursor->value(5).toText(), *row.optional);
+        shape.makeRow(++id, row);
+        for (size_t i = 0; i < shape.columns.size(); ++i) {
+            const SourceColumn& column = shape.columns[i];
+            const db::Value value = cursor->value(i);
+            SCOPED_TRACE(column.name + " row " + std::to_string(id));
+            ASSERT_EQ(value.isNull(), !row[i]);
+            if (!row[i])
+                continue;
+            if (column.dataType == "NUMBER" && column.scale.value_or(0) > 0) {
+                // NUMBER stores the number (12.5 for 12.50; the decimal column restores the
+                // zeros): the nearest double to the made text, or the copy refuses it.
+                EXPECT_EQ(value.toText(), db::shortestText(std::stod(*row[i])));
+            } else {
+                EXPECT_EQ(value.toText(), *row[i]);
+            }
+            if (column.dataType == "DATE") {
+                EXPECT_EQ(value.kind(), db::Value::Kind::DateTime);
+            }
+            if (column.dataType == "BLOB") {
+                EXPECT_EQ(value.kind(), db::Value::Kind::Bytes);
+            }
         }
     }
-    EXPECT_EQ(id, kRows);
+    EXPECT_EQ(id, rows);
 
     auto dictionary = session->query(
         "select column_name, data_type, data_length, data_precision, data_scale "
-        "from user_tab_columns where table_name = 'BENCH' order by column_id");
+        "from user_tab_columns where table_name = '" +
+        shape.sourceTable + "' order by column_id");
     size_t i = 0;
     while (dictionary->fetch()) {
-        ASSERT_LT(i, benchColumns().size());
-        EXPECT_EQ(dictionary->value(0).toText(), benchColumns()[i].name);
-        EXPECT_EQ(dictionary->value(1).toText(), benchColumns()[i].dataType);
+        ASSERT_LT(i, shape.columns.size());
+        EXPECT_EQ(dictionary->value(0).toText(), shape.columns[i].name);
+        EXPECT_EQ(dictionary->value(1).toText(), shape.columns[i].dataType);
         ++i;
     }
-    EXPECT_EQ(i, benchColumns().size());
+    EXPECT_EQ(i, shape.columns.size());
 }
 
-TEST(SampleSource, RefusesAnEmptyTable) {
+INSTANTIATE_TEST_SUITE_P(Shapes, SampleSource, ::testing::ValuesIn(tableShapes()),
+                         [](const auto& info) { return info.param->name; });
+
+TEST(SampleSourceFile, RefusesAnEmptyTableAndAFileWithoutABenchmarkTable) {
     TempDir dir;
-    EXPECT_THROW(writeSampleSource(dir.path() / "empty.sqlite", 0), std::invalid_argument);
-    EXPECT_THROW(sampleSourceRows(dir.path() / "missing.sqlite"), std::runtime_error);
+    EXPECT_THROW(writeSampleSource(dir.path() / "empty.sqlite", typicalShape(), 0),
+                 std::invalid_argument);
+    EXPECT_THROW(readSampleSource(dir.path() / "missing.sqlite"), std::runtime_error);
+    const fs::path other = dir.path() / "other.sqlite";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db.get(),
+                           "create table user_tables(table_name text);"
+                           "insert into user_tables values('ORDERS');"
+                           "create table \"ORDERS\"(\"ID\" NUMBER)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(readSampleSource(other), std::runtime_error);
 }
+
+struct DifferenceCase {
+    const char* label;
+    std::optional<std::string> made;
+    std::optional<std::string> stored;
+    bool differs;
+};
+
+class StoredValue : public ::testing::TestWithParam<DifferenceCase> {};
+
+TEST_P(StoredValue, DiffersExactlyWhenTheBytesOrTheNullDiffer) {
+    const DifferenceCase& c = GetParam();
+    EXPECT_EQ(!valueDifference(c.made, c.stored).empty(), c.differs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValue,
+    ::testing::Values(DifferenceCase{"same", "12.50", "12.50", false},
+                      DifferenceCase{"both_null", std::nullopt, std::nullopt, false},
+                      DifferenceCase{"empty_is_not_null", "", std::nullopt, true},
+                      DifferenceCase{"null_is_not_empty", std::nullopt, "", true},
+                      DifferenceCase{"cut", "abcdef", "abc", true},
+                      DifferenceCase{"padded", "abc", "abc ", true},
+                      DifferenceCase{"after_a_nul", std::string("a\0b", 3), std::string("a\0c", 3),
+                                     true},
+                      DifferenceCase{"same_bytes_with_nul", std::string("a\0b", 3),
+                                     std::string("a\0b", 3), false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ServerSettingsFile, ReadsTheKeysAndRefusesAnIncompleteFile) {
     TempDir dir;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/bench_client.h"
-#include "bench/bench_table.h"
 #include "bench/copy_rows_run.h"
 #include "bench/reference_runs.h"
 #include "bench/sample_source_file.h"
 #include "bench/server_settings.h"
+#include "bench/stored_rows.h"
 #include "bench/table_fingerprint.h"
 #include "bench/tsv_file.h"
 #include "engine/sql_text.h"
@@ -28,14 +28,10 @@ namespace {
 using namespace qm::bench;
 namespace fs = std::filesystem;
 
-constexpr const char* kCopyRowsTable = "BENCH_COPYROWS";
-constexpr const char* kLoadDataTable = "BENCH_LOADDATA";
-constexpr const char* kPerRowTable = "BENCH_PERROW";
-
 constexpr const char* kUsage =
     "usage: copy_bench --source FILE --server-env FILE [--per-row ROWS] [--tsv FILE]\n"
     "                  [--repeat N] [--keep-tables]\n"
-    "  --source FILE      sample source written by make_source\n"
+    "  --source FILE      sample source written by make_source (its table tells the shape)\n"
     "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
     "  --per-row ROWS     rows for the one-INSERT-per-row method (default 200000, 0 skips)\n"
     "  --tsv FILE         where to write the LOAD DATA file (default: next to the source)\n"
@@ -93,16 +89,22 @@ Options parseOptions(int argc, char** argv) {
     return o;
 }
 
-void recreateTables(BenchClient& client) {
-    for (const char* table : {kCopyRowsTable, kLoadDataTable, kPerRowTable}) {
-        client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
-        client.exec(createTableSql(table));
-    }
-}
+// The three target tables, named after the source table.
+struct Targets {
+    std::string copyRows;
+    std::string loadData;
+    std::string perRow;
 
-void recreateTable(BenchClient& client, const char* table) {
+    explicit Targets(const TableShape& shape)
+        : copyRows(shape.sourceTable + "_COPYROWS"),
+          loadData(shape.sourceTable + "_LOADDATA"),
+          perRow(shape.sourceTable + "_PERROW") {}
+    std::vector<std::string> all() const { return {copyRows, loadData, perRow}; }
+};
+
+void recreateTable(BenchClient& client, const TableShape& shape, const std::string& table) {
     client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
-    client.exec(createTableSql(table));
+    client.exec(createTableSql(shape, table));
 }
 
 template <typename T>
@@ -111,36 +113,36 @@ T median(std::vector<T> v) {
     return v[v.size() / 2];
 }
 
-void dropTables(BenchClient& client) {
-    for (const char* table : {kCopyRowsTable, kLoadDataTable, kPerRowTable})
+void dropTables(BenchClient& client, const Targets& targets) {
+    for (const std::string& table : targets.all())
         client.exec("DROP TABLE IF EXISTS " + qm::engine::mysqlName(table));
 }
 
-// Every method must have written every row, and the same values: a run that copied
-// nothing, or copied wrongly, must not print a speed.
-void checkTargets(BenchClient& client, int64_t rows, int64_t perRowRows) {
-    const Fingerprint copied = fingerprint(client, kCopyRowsTable, rows);
-    const Fingerprint loaded = fingerprint(client, kLoadDataTable, rows);
+// Every method must have written every row, and the same values, and those values must be
+// the source's: a run that copied nothing, or copied wrongly, must not print a speed.
+void checkTargets(BenchClient& client, const TableShape& shape, const Targets& t, int64_t rows,
+                  int64_t perRowRows) {
+    const Fingerprint copied = fingerprint(client, shape, t.copyRows, rows);
+    const Fingerprint loaded = fingerprint(client, shape, t.loadData, rows);
     const std::string total = " of " + std::to_string(rows);
     if (copied.rows != rows)
-        throw std::runtime_error(std::string(kCopyRowsTable) + " holds " +
-                                 std::to_string(copied.rows) + " rows" + total);
+        throw std::runtime_error(t.copyRows + " holds " + std::to_string(copied.rows) + " rows" +
+                                 total);
     if (loaded.rows != rows)
-        throw std::runtime_error(std::string(kLoadDataTable) + " holds " +
-                                 std::to_string(loaded.rows) + " rows" + total);
+        throw std::runtime_error(t.loadData + " holds " + std::to_string(loaded.rows) + " rows" +
+                                 total);
     if (copied != loaded)
-        throw std::runtime_error(std::string(kCopyRowsTable) + " and " + kLoadDataTable +
+        throw std::runtime_error(t.copyRows + " and " + t.loadData +
                                  " hold the same number of rows but different values");
+    checkStoredRows(client, shape, t.copyRows, sampleIds(rows));
     if (perRowRows == 0)
         return;
-    const Fingerprint inserted = fingerprint(client, kPerRowTable, rows);
+    const Fingerprint inserted = fingerprint(client, shape, t.perRow, rows);
     if (inserted.rows != perRowRows)
-        throw std::runtime_error(std::string(kPerRowTable) + " holds " +
-                                 std::to_string(inserted.rows) + " rows of " +
-                                 std::to_string(perRowRows));
-    if (inserted != fingerprint(client, kCopyRowsTable, perRowRows))
-        throw std::runtime_error(std::string(kPerRowTable) + " holds other values than " +
-                                 kCopyRowsTable);
+        throw std::runtime_error(t.perRow + " holds " + std::to_string(inserted.rows) +
+                                 " rows of " + std::to_string(perRowRows));
+    if (inserted != fingerprint(client, shape, t.copyRows, perRowRows))
+        throw std::runtime_error(t.perRow + " holds other values than " + t.copyRows);
 }
 
 // The LOAD DATA file is as big as the table; it must not stay behind when a run fails.
@@ -159,13 +161,14 @@ private:
 };
 
 void printHeader() {
-    std::printf("  %-22s %10s %9s %10s %11s %11s\n", "method", "rows", "seconds", "rows/s",
-                "client CPU", "server CPU");
+    std::printf("  %-22s %10s %9s %9s %10s %8s %11s %11s\n", "method", "rows", "MB", "seconds",
+                "rows/s", "MB/s", "client CPU", "server CPU");
 }
 
 void printLine(const char* method, const Measurement& m) {
-    std::printf("  %-22s %10lld %9.2f %10.0f %10.2fs", method, static_cast<long long>(m.rows),
-                m.seconds, m.rowsPerSecond(), m.cpu.client);
+    std::printf("  %-22s %10lld %9.1f %9.2f %10.0f %8.1f %10.2fs", method,
+                static_cast<long long>(m.rows), static_cast<double>(m.bytes) / 1e6, m.seconds,
+                m.rowsPerSecond(), m.megabytesPerSecond(), m.cpu.client);
     if (m.cpu.server >= 0) {
         std::printf(" %10.2fs\n", m.cpu.server);
     } else {
@@ -190,19 +193,23 @@ void progress(const char* text) {
 }
 
 int run(const Options& o) {
-    const int64_t rows = sampleSourceRows(o.source);
+    const SampleSource source = readSampleSource(o.source);
+    const TableShape& shape = *source.shape;
+    const int64_t rows = source.rows;
     if (rows < 1)
         throw std::runtime_error(o.source.string() + " holds no rows to copy");
     const int64_t perRowRows = std::min(o.perRowRows, rows);
     const ServerSettings server = readServerSettings(o.serverEnv);
+    const Targets targets(shape);
 
     BenchClient client(server, true);
-    recreateTables(client);
+    for (const std::string& table : targets.all())
+        recreateTable(client, shape, table);
     const std::string loadAtStart = loadAverage();
 
     progress("writing the LOAD DATA file ...");
     const RemovedAtEnd tsvFile(o.tsv);
-    writeTsvFile(o.tsv, rows);
+    const int64_t bytes = writeTsvFile(o.tsv, shape, rows);
 
     // Alternating pairs, so that a busy moment of the machine weighs on both methods.
     std::vector<CopyRowsMeasurement> copies;
@@ -210,15 +217,18 @@ int run(const Options& o) {
     std::vector<double> ratios;
     for (int64_t k = 0; k < o.repeat; ++k) {
         if (k > 0) {
-            recreateTable(client, kCopyRowsTable);
-            recreateTable(client, kLoadDataTable);
+            recreateTable(client, shape, targets.copyRows);
+            recreateTable(client, shape, targets.loadData);
         }
         letServerSettle(client);
         progress("CopyRows ...");
-        copies.push_back(measureCopyRows(o.source, server, kCopyRowsTable, rows));
+        copies.push_back(
+            measureCopyRows(o.source, shape.sourceTable, server, targets.copyRows, rows));
+        copies.back().run.bytes = bytes;
         letServerSettle(client);
         progress("LOAD DATA LOCAL INFILE ...");
-        loads.push_back(measureLoadData(client, o.tsv, kLoadDataTable, rows));
+        loads.push_back(measureLoadData(client, shape, o.tsv, targets.loadData, rows));
+        loads.back().bytes = bytes;
         ratios.push_back(ratio(copies.back().run, loads.back()));
     }
     const double medianRatio = median(ratios);
@@ -234,16 +244,18 @@ int run(const Options& o) {
     if (perRowRows > 0) {
         letServerSettle(client);
         progress("one INSERT per row ...");
-        perRow = measurePerRowInsert(client, kPerRowTable, perRowRows);
+        perRow = measurePerRowInsert(client, shape, targets.perRow, perRowRows);
     }
 
     const std::string loadAtEnd = loadAverage();
     progress("checking the tables ...");
-    checkTargets(client, rows, perRowRows);
+    checkTargets(client, shape, targets, rows, perRowRows);
     if (!o.keepTables)
-        dropTables(client);
+        dropTables(client, targets);
 
-    std::printf("Rows: %lld, source %s\n", static_cast<long long>(rows), o.source.c_str());
+    std::printf("Shape %s (%s, %zu columns), rows: %lld, %.1f MB of values, source %s\n",
+                shape.name.c_str(), shape.sourceTable.c_str(), shape.columns.size(),
+                static_cast<long long>(rows), static_cast<double>(bytes) / 1e6, o.source.c_str());
     printHeader();
     printLine("CopyRows", copy.run);
     printLine("LOAD DATA LOCAL INFILE", load);
@@ -257,15 +269,20 @@ int run(const Options& o) {
         std::printf("  CopyRows / INSERT per row: %.1f\n", ratio(copy.run, *perRow));
     std::printf("  CopyRows peak RSS (highest run): %.1f MB (%.1f MB when the copy began)\n",
                 copy.peakRssKb / 1024.0, copy.startRssKb / 1024.0);
-    std::printf("  Checked: every table holds its rows, with the same values.\n");
+    std::printf(
+        "  Checked: every table holds its rows, with the same values; rows read back equal the "
+        "source's.\n");
     std::printf("  Load average (1 min) at start and end: %s, %s on %u cores\n",
                 loadAtStart.c_str(), loadAtEnd.c_str(), std::thread::hardware_concurrency());
     std::printf(
-        "SUMMARY rows=%lld copyrows=%.0f loaddata=%.0f perrow=%.0f perrow_rows=%lld "
+        "SUMMARY shape=%s rows=%lld mb=%.1f copyrows=%.0f loaddata=%.0f perrow=%.0f "
+        "perrow_rows=%lld copyrows_mbs=%.1f loaddata_mbs=%.1f perrow_mbs=%.1f "
         "ratio_load=%.2f ratio_perrow=%.1f rss_kb=%ld rss_start_kb=%ld "
         "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f load=%s,%s\n",
-        static_cast<long long>(rows), copy.run.rowsPerSecond(), load.rowsPerSecond(),
-        perRow ? perRow->rowsPerSecond() : 0.0, static_cast<long long>(perRowRows), medianRatio,
+        shape.name.c_str(), static_cast<long long>(rows), static_cast<double>(bytes) / 1e6,
+        copy.run.rowsPerSecond(), load.rowsPerSecond(), perRow ? perRow->rowsPerSecond() : 0.0,
+        static_cast<long long>(perRowRows), copy.run.megabytesPerSecond(),
+        load.megabytesPerSecond(), perRow ? perRow->megabytesPerSecond() : 0.0, medianRatio,
         perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb, copy.startRssKb,
         copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds, loadAtStart.c_str(),
         loadAtEnd.c_str());

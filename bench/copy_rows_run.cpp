@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bench/bench_table.h"
 #include "db/client_dataset.h"
 #include "db/sql_connection.h"
 #include "engine/copy_rows.h"
@@ -54,8 +53,9 @@ long residentKb() {
 
 // Runs in the child. The connections, datasets and their wiring are those of the main
 // window; the clipboard is an in-memory one and there is no window to process events.
-CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const ServerSettings& server,
-                                const std::string& table, int64_t expectedRows) {
+CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::string& sourceTable,
+                                const ServerSettings& server, const std::string& table,
+                                int64_t expectedRows) {
     db::DefaultConnectionFactory factory;
     db::SqlConnection oracleconn("oracleconn", db::DriverKind::Oracle, factory);
     oracleconn.params = {"Database=sqlite:" + source.string()};
@@ -78,18 +78,18 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const Serve
     engine::CopyContext context{cc, {}, {}, errors};
 
     LineLog log;
-    log.append(std::string("Insert table ") + kSourceTable);  // as the run writes it first
+    log.append("Insert table " + sourceTable);  // as the run writes it first
     bool success = false;
     std::string errorText;
     CopyRowsMeasurement result;
     result.startRssKb = residentKb();
     measureInto(result.run, server.pid, [&] {
-        engine::CopyRows(oracledata, mysqldata, kSourceTable, table, log, success, errorText,
+        engine::CopyRows(oracledata, mysqldata, sourceTable, table, log, success, errorText,
                          context);
     });
     if (!success)
         throw std::runtime_error("CopyRows failed: " + errorText);
-    const std::string expected = engine::progressLine(kSourceTable, expectedRows);
+    const std::string expected = engine::progressLine(sourceTable, expectedRows);
     if (log.last() != expected) {
         throw std::runtime_error("CopyRows ended with \"" + log.last() + "\" instead of \"" +
                                  expected + "\"");
@@ -144,8 +144,8 @@ private:
 }  // namespace
 
 CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
-                                    const ServerSettings& server, const std::string& table,
-                                    int64_t expectedRows) {
+                                    const std::string& sourceTable, const ServerSettings& server,
+                                    const std::string& table, int64_t expectedRows) {
     int ends[2];
     if (::pipe(ends) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -161,7 +161,8 @@ CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
         int status = 0;
         std::ostringstream answer;
         try {
-            const CopyRowsMeasurement r = copyInChild(source, server, table, expectedRows);
+            const CopyRowsMeasurement r =
+                copyInChild(source, sourceTable, server, table, expectedRows);
             answer.precision(17);
             answer << "ok " << r.run.seconds << ' ' << r.startRssKb << ' ' << r.run.cpu.client
                    << ' ' << r.run.cpu.server;

@@ -20,11 +20,11 @@ struct CopyRowsMeasurement {
     long peakRssKb = 0;   // the child's peak resident memory
 };
 
-// Copies the source table BENCH into the existing, empty MySQL table `table`. Throws
+// Copies the source table `sourceTable` into the existing, empty MySQL table `table`. Throws
 // std::runtime_error with the engine's message when the transfer fails or reports other
 // than `expectedRows` rows.
 CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
-                                    const ServerSettings& server, const std::string& table,
-                                    int64_t expectedRows);
+                                    const std::string& sourceTable, const ServerSettings& server,
+                                    const std::string& table, int64_t expectedRows);
 
 }  // namespace qm::bench

@@ -1,16 +1,27 @@
-// make_source FILE ROWS: writes the benchmark's sample source with ROWS rows.
+// make_source FILE ROWS [--shape typical|wide|lob]: writes the benchmark's sample source
+// with ROWS rows of one table shape (typical by default).
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "bench/sample_source_file.h"
+#include "bench/table_shape.h"
+
+namespace {
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s FILE ROWS [--shape %s]\n", program,
+                 qm::bench::shapeNames().c_str());
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FILE ROWS\n", argv[0]);
-        return 2;
-    }
+    if (argc != 3 && !(argc == 5 && std::string_view(argv[3]) == "--shape"))
+        return usage(argv[0]);
     const std::string_view text = argv[2];
     int64_t rows = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
@@ -19,8 +30,15 @@ int main(int argc, char** argv) {
                      argv[2]);
         return 2;
     }
+    const qm::bench::TableShape* shape =
+        argc == 5 ? qm::bench::shapeNamed(argv[4]) : &qm::bench::typicalShape();
+    if (shape == nullptr) {
+        std::fprintf(stderr, "make_source: no shape '%s' (the shapes: %s)\n", argv[4],
+                     qm::bench::shapeNames().c_str());
+        return 2;
+    }
     try {
-        qm::bench::writeSampleSource(argv[1], rows);
+        qm::bench::writeSampleSource(argv[1], *shape, rows);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_source: %s\n", e.what());
         return 1;

@@ -1,4 +1,5 @@
-// What one method achieved: how many rows it wrote and how long that took.
+// What one method achieved: how many rows (and bytes of values) it wrote and how long that
+// took.
 #pragma once
 
 #include <sys/types.h>
@@ -12,10 +13,15 @@ namespace qm::bench {
 
 struct Measurement {
     int64_t rows = 0;
+    int64_t bytes = 0;  // the values' bytes, as the source holds them
     double seconds = 0;
     CpuSeconds cpu;
 
     double rowsPerSecond() const { return seconds > 0 ? static_cast<double>(rows) / seconds : 0; }
+    // In MB (10^6 bytes) per second.
+    double megabytesPerSecond() const {
+        return seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0;
+    }
 };
 
 // Times `work` on the steady clock.

@@ -4,16 +4,28 @@
 #include <stdexcept>
 #include <thread>
 
-#include "bench/bench_table.h"
 #include "engine/sql_text.h"
 
 namespace qm::bench {
 
-Measurement measureLoadData(BenchClient& client, const std::filesystem::path& tsv,
-                            const std::string& table, int64_t expectedRows) {
+namespace {
+
+void appendHex(std::string& out, std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (unsigned char b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+}
+
+}  // namespace
+
+Measurement measureLoadData(BenchClient& client, const TableShape& shape,
+                            const std::filesystem::path& tsv, const std::string& table,
+                            int64_t expectedRows) {
     const std::string sql = "LOAD DATA LOCAL INFILE " + client.literal(tsv.string()) +
                             " INTO TABLE " + engine::mysqlName(table) + " CHARACTER SET utf8mb4 (" +
-                            mysqlColumnList() + ")";
+                            mysqlColumnList(shape) + ")";
     Measurement m;
     measureInto(m, client.serverPid(), [&] { client.exec(sql); });
     const unsigned long long loaded = client.affectedRows();
@@ -27,37 +39,35 @@ Measurement measureLoadData(BenchClient& client, const std::filesystem::path& ts
     return m;
 }
 
-Measurement measurePerRowInsert(BenchClient& client, const std::string& table, int64_t rows) {
+Measurement measurePerRowInsert(BenchClient& client, const TableShape& shape,
+                                const std::string& table, int64_t rows) {
     constexpr int64_t kRowsPerTransaction = 5000;
     const std::string head =
-        "INSERT INTO " + engine::mysqlName(table) + " (" + mysqlColumnList() + ") VALUES (";
+        "INSERT INTO " + engine::mysqlName(table) + " (" + mysqlColumnList(shape) + ") VALUES (";
     std::string sql;
-    BenchRow row;
-    auto quoted = [&](const std::string& text) {
-        sql.push_back('\'');
-        client.appendEscaped(sql, text);
-        sql.push_back('\'');
-    };
+    RowFields row;
     Measurement m;
     measureInto(m, client.serverPid(), [&] {
         client.exec("START TRANSACTION");
         for (int64_t id = 1; id <= rows; ++id) {
-            makeRow(id, row);
+            shape.makeRow(id, row);
             sql.assign(head);
-            sql += std::to_string(row.id);
-            sql.push_back(',');
-            quoted(row.name);
-            sql.push_back(',');
-            quoted(row.amount);
-            sql.push_back(',');
-            quoted(row.created);
-            sql.push_back(',');
-            quoted(row.note);
-            sql.push_back(',');
-            if (row.optional) {
-                quoted(*row.optional);
-            } else {
-                sql += "NULL";
+            for (const std::optional<std::string>& field : row)
+                m.bytes += field ? static_cast<int64_t>(field->size()) : 0;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i > 0)
+                    sql.push_back(',');
+                if (!row[i]) {
+                    sql += "NULL";
+                } else if (isBinary(shape.columns[i])) {
+                    sql += "X'";
+                    appendHex(sql, *row[i]);
+                    sql.push_back('\'');
+                } else {
+                    sql.push_back('\'');
+                    client.appendEscaped(sql, *row[i]);
+                    sql.push_back('\'');
+                }
             }
             sql.push_back(')');
             client.exec(sql);

@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include "bench/bench_table.h"
 
 namespace qm::bench {
 
@@ -56,6 +55,41 @@ void bindText(sqlite3_stmt* st, int index, const std::string& text) {
     sqlite3_bind_text(st, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// Text as text and a BLOB as bytes. A NUMBER goes in as the number the decimal text
+// stands for: a column declared NUMBER stores numbers anyway, but SQLite's own reading of
+// a decimal text is not always the nearest double (0.687722 becomes 0.6877219999999999
+// with 3.40), and the copy would then rightly refuse a value that no longer fits its
+// scale. The nearest double reads back as the same decimal text.
+void bindField(sqlite3_stmt* st, int index, const SourceColumn& column,
+               const std::optional<std::string>& value) {
+    if (!value) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    const char* begin = value->data();
+    const char* end = begin + value->size();
+    if (isBinary(column)) {
+        sqlite3_bind_blob64(st, index, begin, value->size(), SQLITE_STATIC);
+        return;
+    }
+    if (column.dataType == "NUMBER") {
+        int64_t whole = 0;
+        if (const auto [at, ec] = std::from_chars(begin, end, whole);
+            ec == std::errc() && at == end) {
+            sqlite3_bind_int64(st, index, whole);
+            return;
+        }
+        double number = 0;
+        if (const auto [at, ec] = std::from_chars(begin, end, number);
+            ec == std::errc() && at == end) {
+            sqlite3_bind_double(st, index, number);
+            return;
+        }
+        throw std::logic_error("not a number for " + column.name + ": " + *value);
+    }
+    sqlite3_bind_text64(st, index, begin, value->size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 void bindOptional(sqlite3_stmt* st, int index, const std::optional<int64_t>& value) {
     if (value) {
         sqlite3_bind_int64(st, index, *value);
@@ -76,12 +110,12 @@ std::string declaredType(const SourceColumn& c) {
     if (c.precision)
         return c.dataType + "(" + std::to_string(*c.precision) + "," +
                std::to_string(c.scale.value_or(0)) + ")";
-    if (c.dataType == "VARCHAR2" && c.length)
+    if ((c.dataType == "VARCHAR2" || c.dataType == "CHAR") && c.length)
         return c.dataType + "(" + std::to_string(*c.length) + ")";
     return c.dataType;
 }
 
-void writeDictionary(sqlite3* db) {
+void writeDictionary(sqlite3* db, const TableShape& shape) {
     exec(db,
          "create table user_tables(table_name text);"
          "create table user_tab_columns(table_name text, column_name text, data_type text,"
@@ -91,13 +125,13 @@ void writeDictionary(sqlite3* db) {
          "create table user_ind_columns(index_name text, table_name text, column_name text,"
          " column_position integer);");
     Statement table = prepare(db, "insert into user_tables values(?)");
-    bindText(table.get(), 1, kSourceTable);
+    bindText(table.get(), 1, shape.sourceTable);
     step(db, table.get());
 
     Statement column = prepare(db, "insert into user_tab_columns values(?,?,?,?,?,?,?)");
     int id = 1;
-    for (const SourceColumn& c : benchColumns()) {
-        bindText(column.get(), 1, kSourceTable);
+    for (const SourceColumn& c : shape.columns) {
+        bindText(column.get(), 1, shape.sourceTable);
         bindText(column.get(), 2, c.name);
         bindText(column.get(), 3, c.dataType);
         bindOptional(column.get(), 4, c.length);
@@ -108,10 +142,10 @@ void writeDictionary(sqlite3* db) {
     }
 }
 
-void writeRows(sqlite3* db, int64_t rows) {
-    std::string ddl = std::string("create table \"") + kSourceTable + "\"(";
+void writeRows(sqlite3* db, const TableShape& shape, int64_t rows) {
+    std::string ddl = "create table \"" + shape.sourceTable + "\"(";
     std::string placeholders;
-    for (const SourceColumn& c : benchColumns()) {
+    for (const SourceColumn& c : shape.columns) {
         if (!placeholders.empty()) {
             ddl += ", ";
             placeholders += ",";
@@ -121,31 +155,21 @@ void writeRows(sqlite3* db, int64_t rows) {
     }
     exec(db, ddl + ")");
 
-    Statement insert = prepare(
-        db, std::string("insert into \"") + kSourceTable + "\" values(" + placeholders + ")");
+    Statement insert =
+        prepare(db, "insert into \"" + shape.sourceTable + "\" values(" + placeholders + ")");
     sqlite3_stmt* st = insert.get();
-    BenchRow row;
+    RowFields fields;
     for (int64_t id = 1; id <= rows; ++id) {
-        makeRow(id, row);
-        sqlite3_bind_int64(st, 1, row.id);
-        bindText(st, 2, row.name);
-        // Bound as text like every value a script would insert; the NUMBER column's
-        // affinity stores it as a number, as the shipped sample schema does.
-        bindText(st, 3, row.amount);
-        bindText(st, 4, row.created);
-        bindText(st, 5, row.note);
-        if (row.optional) {
-            bindText(st, 6, *row.optional);
-        } else {
-            sqlite3_bind_null(st, 6);
-        }
+        shape.makeRow(id, fields);
+        for (size_t i = 0; i < shape.columns.size(); ++i)
+            bindField(st, static_cast<int>(i) + 1, shape.columns[i], fields[i]);
         step(db, st);
     }
 }
 
 }  // namespace
 
-void writeSampleSource(const std::filesystem::path& file, int64_t rows) {
+void writeSampleSource(const std::filesystem::path& file, const TableShape& shape, int64_t rows) {
     if (rows < 1)
         throw std::invalid_argument("the source needs at least one row");
     std::filesystem::remove(file);
@@ -153,20 +177,31 @@ void writeSampleSource(const std::filesystem::path& file, int64_t rows) {
     // A file made again on every run needs no journal and no waiting for the disk.
     exec(db.get(), "pragma synchronous=off; pragma journal_mode=off;");
     exec(db.get(), "begin");
-    writeDictionary(db.get());
-    writeRows(db.get(), rows);
+    writeDictionary(db.get(), shape);
+    writeRows(db.get(), shape, rows);
     exec(db.get(), "commit");
 }
 
-int64_t sampleSourceRows(const std::filesystem::path& file) {
+SampleSource readSampleSource(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file))
         throw std::runtime_error("no sample source at " + file.string());
     Database db = openFile(file, SQLITE_OPEN_READONLY);
+    SampleSource source;
+    Statement tables = prepare(db.get(), "select table_name from user_tables");
+    while (sqlite3_step(tables.get()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
+        if (name != nullptr && (source.shape = shapeOfSourceTable(name)) != nullptr)
+            break;
+    }
+    if (source.shape == nullptr)
+        throw std::runtime_error(file.string() + " holds no benchmark table (" + shapeNames() +
+                                 "); write it with make_source");
     Statement count =
-        prepare(db.get(), std::string("select count(*) from \"") + kSourceTable + "\"");
+        prepare(db.get(), "select count(*) from \"" + source.shape->sourceTable + "\"");
     if (sqlite3_step(count.get()) != SQLITE_ROW)
         throw std::runtime_error("sample source: " + std::string(sqlite3_errmsg(db.get())));
-    return sqlite3_column_int64(count.get(), 0);
+    source.rows = sqlite3_column_int64(count.get(), 0);
+    return source;
 }
 
 }  // namespace qm::bench

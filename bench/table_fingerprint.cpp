@@ -2,16 +2,16 @@
 
 #include <stdexcept>
 
-#include "bench/bench_table.h"
 #include "engine/sql_text.h"
 
 namespace qm::bench {
 
-Fingerprint fingerprint(BenchClient& client, const std::string& table, int64_t upToId) {
+Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
+                        int64_t upToId) {
     // Each value is marked so that NULL, '' and a value with the separator in it stay
     // apart: CONCAT gives NULL for a NULL column, which becomes 'n'.
     std::string row;
-    for (const SourceColumn& c : benchColumns()) {
+    for (const SourceColumn& c : shape.columns) {
         if (!row.empty())
             row += ",";
         row += "IFNULL(CONCAT('v'," + engine::mysqlName(c.name) + "),'n')";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench_client.h"
+#include "bench/table_shape.h"
 
 namespace qm::bench {
 
@@ -18,7 +19,8 @@ struct Fingerprint {
     friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
 };
 
-// The fingerprint of the rows of `table` whose ID is at most `upToId`.
-Fingerprint fingerprint(BenchClient& client, const std::string& table, int64_t upToId);
+// The fingerprint of the rows of `table` (of `shape`) whose ID is at most `upToId`.
+Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
+                        int64_t upToId);
 
 }  // namespace qm::bench

@@ -30,26 +30,22 @@ void appendTsvField(std::string& out, std::string_view text) {
     }
 }
 
-void appendTsvRow(std::string& out, const BenchRow& row) {
-    out += std::to_string(row.id);
-    out.push_back('\t');
-    appendTsvField(out, row.name);
-    out.push_back('\t');
-    appendTsvField(out, row.amount);
-    out.push_back('\t');
-    appendTsvField(out, row.created);
-    out.push_back('\t');
-    appendTsvField(out, row.note);
-    out.push_back('\t');
-    if (row.optional) {
-        appendTsvField(out, *row.optional);
-    } else {
-        out += "\\N";
+void appendTsvRow(std::string& out, const RowFields& row) {
+    bool first = true;
+    for (const std::optional<std::string>& field : row) {
+        if (!first)
+            out.push_back('\t');
+        first = false;
+        if (field) {
+            appendTsvField(out, *field);
+        } else {
+            out += "\\N";
+        }
     }
     out.push_back('\n');
 }
 
-void writeTsvFile(const std::filesystem::path& file, int64_t rows) {
+int64_t writeTsvFile(const std::filesystem::path& file, const TableShape& shape, int64_t rows) {
     struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
@@ -64,9 +60,12 @@ void writeTsvFile(const std::filesystem::path& file, int64_t rows) {
             throw std::runtime_error("cannot write " + file.string() + " (disk full?)");
         buffer.clear();
     };
-    BenchRow row;
+    RowFields row;
+    int64_t valueBytes = 0;
     for (int64_t id = 1; id <= rows; ++id) {
-        makeRow(id, row);
+        shape.makeRow(id, row);
+        for (const std::optional<std::string>& field : row)
+            valueBytes += field ? static_cast<int64_t>(field->size()) : 0;
         appendTsvRow(buffer, row);
         if (buffer.size() >= kChunk)
             flush();
@@ -74,6 +73,7 @@ void writeTsvFile(const std::filesystem::path& file, int64_t rows) {
     flush();
     if (std::fclose(out.release()) != 0)
         throw std::runtime_error("cannot write " + file.string() + " (disk full?)");
+    return valueBytes;
 }
 
 }  // namespace qm::bench
