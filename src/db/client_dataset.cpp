@@ -1,5 +1,7 @@
 #include "db/client_dataset.h"
 
+#include <algorithm>
+
 #include "db/value_fit.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -25,8 +27,14 @@ void ClientDataSet::setConnection(SqlConnection* connection) {
 }
 
 void ClientDataSet::forgetConnection() {
+    stopStreaming();
     close();
     connection_ = nullptr;
+}
+
+void ClientDataSet::closeForConnection() {
+    stopStreaming();
+    close();
 }
 
 void ClientDataSet::requireActive() const {
@@ -37,8 +45,15 @@ void ClientDataSet::requireActive() const {
 void ClientDataSet::open() {
     if (active_)
         return;
+    if (stream_ && dataSet_.commandText == openedQuery_ && !columns_.empty()) {
+        // The connection is still sending the rows of an apply and cannot answer a query;
+        // the same query a moment ago gave these fields.
+        active_ = true;
+        return;
+    }
     dataSet_.close();
     dataSet_.open();
+    openedQuery_ = dataSet_.commandText;
     columns_ = dataSet_.columns();
     table_.clear();
     if (!columns_.empty()) {
@@ -52,15 +67,25 @@ void ClientDataSet::open() {
 }
 
 void ClientDataSet::close() {
-    stream_.reset();  // rolls back whatever it sent
-    streamUsable_ = true;
-    streamTaking_ = true;
+    if (stream_) {
+        if (streamedRows_)
+            stream_->abandonBatch();  // rolls back what it sent of the buffered rows
+        if (!inFlight_)
+            stream_.reset();
+    }
+    resetBatchState();
     dataSet_.close();
     active_ = false;
     pending_.reset();
     rows_.clear();
     rows_.shrink_to_fit();
     bytes_ = 0;
+}
+
+void ClientDataSet::resetBatchState() {
+    streamedRows_ = false;
+    streamUsable_ = true;
+    streamTaking_ = true;
 }
 
 size_t ClientDataSet::fieldIndex(std::string_view name) const {
@@ -121,27 +146,12 @@ void ClientDataSet::streamRow(const Row& row) {
     if (row.refusal) {
         // Neither it nor a later row is sent: the batch is refused at the apply anyway.
         streamTaking_ = false;
-        streamUsable_ = stream_ != nullptr;
+        streamUsable_ = streamedRows_;
         return;
     }
-    if (!stream_) {
-        if (!rows_.empty() || connection_ == nullptr || table_.empty()) {
-            streamUsable_ = false;
-            return;
-        }
-        streamColumns_.clear();
-        std::vector<std::string> names;
-        for (size_t c = 0; c < columns_.size(); ++c) {
-            if (row.set[c]) {
-                streamColumns_.push_back(c);
-                names.push_back(columns_[c].name);
-            }
-        }
-        stream_ = connection_->session().openRowStream(table_, names);
-        if (!stream_) {
-            streamUsable_ = false;
-            return;
-        }
+    if (!streamedRows_ && !startStream(row)) {
+        streamUsable_ = false;
+        return;
     }
     // Unset fields take the column's default, which the stream cannot say per row.
     size_t setCount = 0;
@@ -155,39 +165,53 @@ void ClientDataSet::streamRow(const Row& row) {
         return;
     }
     stream_->add(row.values, streamColumns_);
+    streamedRows_ = true;
+}
+
+// The first row of a batch: the stream of the earlier batches goes on if it writes the
+// same columns of the same table, or a new one starts.
+bool ClientDataSet::startStream(const Row& row) {
+    if (!rows_.empty() || connection_ == nullptr || table_.empty())
+        return false;
+    std::vector<size_t> columns;
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (row.set[c])
+            columns.push_back(c);
+    }
+    if (stream_)
+        return streamTable_ == table_ && streamColumns_ == columns;
+    std::vector<std::string> names;
+    for (size_t c : columns)
+        names.push_back(columns_[c].name);
+    stream_ = connection_->session().openRowStream(table_, names);
+    if (!stream_)
+        return false;
+    streamTable_ = table_;
+    streamColumns_ = std::move(columns);
+    return true;
+}
+
+void ClientDataSet::dropStream() {
+    stream_.reset();
+    if (streamedRows_)
+        streamUsable_ = false;
+    streamedRows_ = false;
 }
 
 void ClientDataSet::stopStreaming() {
-    if (!stream_)
-        return;
-    stream_.reset();  // rolls back
-    streamUsable_ = false;
+    if (inFlight_)
+        resolveInFlight();
+    dropStream();
 }
 
-std::optional<ApplyResult> ClientDataSet::finishStream(bool commit) {
-    if (!stream_) {
-        streamUsable_ = true;
-        streamTaking_ = true;
-        return std::nullopt;
-    }
-    std::unique_ptr<RowStream> stream = std::move(stream_);
-    const bool usable = streamUsable_;
-    streamUsable_ = true;
-    streamTaking_ = true;
-    ApplyResult result = stream->finish(usable && commit);
-    if (!usable || result.resend)
-        return std::nullopt;
-    return result;
-}
-
-// The first `rowCount` buffered rows as one batch over the columns any of them set.
-InsertBatch ClientDataSet::takeBatch(size_t rowCount) {
+// The first `rowCount` of `rows` as one batch over the columns any of them set.
+InsertBatch ClientDataSet::takeBatch(std::vector<Row>& rows, size_t rowCount) const {
     InsertBatch batch;
     batch.table = table_;
     std::vector<bool> used(columns_.size());
     for (size_t r = 0; r < rowCount; ++r) {
         for (size_t c = 0; c < columns_.size(); ++c) {
-            if (rows_[r].set[c])
+            if (rows[r].set[c])
                 used[c] = true;
         }
     }
@@ -202,7 +226,7 @@ InsertBatch ClientDataSet::takeBatch(size_t rowCount) {
     std::vector<std::vector<bool>> unset;
     batch.rows.reserve(rowCount);
     for (size_t r = 0; r < rowCount; ++r) {
-        Row& row = rows_[r];
+        Row& row = rows[r];
         std::vector<Value> values;
         std::vector<bool> rowUnset;
         values.reserve(picked.size());
@@ -221,17 +245,40 @@ InsertBatch ClientDataSet::takeBatch(size_t rowCount) {
 
 int ClientDataSet::applyUpdates(int /*maxErrors*/) {
     requireActive();
+    if (const int earlier = settleApply(); earlier != 0)
+        return earlier;
+    startApply();
+    return settleApply();
+}
+
+void ClientDataSet::startApply() {
+    requireActive();
+    if (inFlight_)
+        throw Error("Dataset '" + name_ + "' is still applying rows");
     if (pending_)
         post();
     if (rows_.empty())
-        return 0;
+        return;
     if (table_.empty()) {
         throw Error("Dataset '" + name_ + "' cannot tell which table its rows belong to");
     }
     if (connection_ == nullptr)
         throw Error("Dataset '" + name_ + "' has no connection");
-    Session& session = connection_->session();
+    const bool refusedAtPost =
+        std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.refusal; });
+    if (streamedRows_ && streamUsable_ && !refusedAtPost) {
+        stream_->endBatch(true);
+        inFlight_ = InFlight{std::move(rows_), std::nullopt, std::nullopt};
+        rows_ = {};
+        bytes_ = 0;
+        resetBatchState();
+        return;
+    }
+    ApplyResult result = applyNow();
+    inFlight_ = InFlight{{}, std::move(result), std::nullopt};
+}
 
+ApplyResult ClientDataSet::applyNow() {
     // Rows up to the first one already refused at post are still sent, so that a refusal
     // of the server for an earlier row is the one reported; the batch is then rolled back.
     size_t firstRefused = 0;
@@ -240,27 +287,90 @@ int ClientDataSet::applyUpdates(int /*maxErrors*/) {
     std::optional<std::string> refusal =
         firstRefused < rows_.size() ? rows_[firstRefused].refusal : std::nullopt;
 
-    std::optional<ApplyResult> streamed = finishStream(!refusal);
-    if (streamed) {
-        rows_.clear();
-        bytes_ = 0;
-        if (streamed->refusal)
-            refusal = std::move(streamed->refusal);
+    std::optional<ApplyResult> streamed;
+    if (streamedRows_) {
+        const bool usable = streamUsable_;
+        ApplyResult result;
+        try {
+            result = stream_->finish(usable && !refusal);
+        } catch (const Error&) {
+            dropStream();
+            throw;
+        }
+        if (usable && !result.resend)
+            streamed = std::move(result);
     }
-    InsertBatch batch = streamed ? InsertBatch{} : takeBatch(firstRefused);
-    batch.commit = !refusal;
+    // The connection is needed for INSERTs, and is free only without a stream; the next
+    // batch starts a new one.
+    stream_.reset();
+    resetBatchState();
+
+    ApplyResult outcome;
+    if (streamed) {
+        outcome = std::move(*streamed);
+    } else {
+        InsertBatch batch = takeBatch(rows_, firstRefused);
+        batch.commit = !refusal;
+        if (!batch.rows.empty())
+            outcome = connection_->session().insertRows(batch);
+    }
     rows_.clear();
     bytes_ = 0;
-    if (!batch.rows.empty()) {
-        ApplyResult result = session.insertRows(batch);
-        if (result.refusal)
-            refusal = std::move(result.refusal);
+    if (!outcome.refusal && refusal) {
+        outcome.refusal = std::move(refusal);
+        outcome.committed = 0;
     }
-    if (!refusal)
+    return outcome;
+}
+
+void ClientDataSet::resolveInFlight() {
+    InFlight& batch = *inFlight_;
+    if (batch.outcome || batch.failure)
+        return;
+    try {
+        ApplyResult result = stream_->result();
+        if (result.resend) {
+            // The stream sends nothing after this batch: its rows go again by INSERT, and
+            // the rows of the next batch that it took go by INSERT at their apply.
+            dropStream();
+            if (connection_ == nullptr)
+                throw Error("Dataset '" + name_ + "' has no connection");
+            InsertBatch insert = takeBatch(batch.rows, batch.rows.size());
+            result = connection_->session().insertRows(insert);
+        }
+        batch.outcome = std::move(result);
+    } catch (const Error& e) {
+        dropStream();
+        batch.failure = e.what();
+    }
+    batch.rows.clear();
+}
+
+int ClientDataSet::settleApply() {
+    appliedRows_ = 0;
+    if (!inFlight_)
         return 0;
+    resolveInFlight();
+    InFlight batch = std::move(*inFlight_);
+    inFlight_.reset();
+    // Without rows of its own in it, the stream gives the connection free.
+    if (stream_ && !streamedRows_)
+        stream_.reset();
+    if (batch.failure)
+        throw Error(*batch.failure);
+    if (!batch.outcome->refusal) {
+        appliedRows_ = batch.outcome->committed;
+        return 0;
+    }
     if (onReconcileError)
-        onReconcileError(*refusal);
+        onReconcileError(*batch.outcome->refusal);
     return 1;
+}
+
+bool ClientDataSet::applyFinished() const {
+    if (!inFlight_ || inFlight_->outcome || inFlight_->failure)
+        return true;
+    return stream_ != nullptr && stream_->resultReady();
 }
 
 }  // namespace qm::db

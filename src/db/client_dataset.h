@@ -9,9 +9,14 @@
 //
 // Where the driver offers it, the rows of a batch are streamed to the server as they are
 // posted (Session::openRowStream), so the server works while the caller reads its next
-// rows; the apply then only ends the stream and commits. The rows stay buffered all the
+// rows; the apply then only ends the batch and commits. The rows stay buffered all the
 // same, and go again through an INSERT when the stream cannot be used for the batch
 // (rows setting different fields) or cannot vouch for what the server refused.
+//
+// A caller that reads on while the server finishes a batch splits the apply in two:
+// startApply() hands the buffered rows over and returns at once, settleApply() later
+// waits for the outcome. Between the two the caller may close, reopen and fill the buffer
+// again (the next batch streams behind the first); at most one apply is in flight.
 //
 // No value may be rounded on the way: at post() every value is checked against its
 // column (see value_fit.h); a row that would be rounded is refused at the apply with a
@@ -72,8 +77,22 @@ public:
     int applyUpdates(int maxErrors);
     std::function<void(const std::string&)> onReconcileError;
 
+    // The buffered rows become the apply in flight, and the buffer is empty; where the
+    // rows were streamed the call returns before the server has them all. An error while
+    // an earlier apply is still in flight (settle it first).
+    void startApply();
+    // Waits for the apply in flight, if any; the rest as applyUpdates. The rows it stored
+    // are appliedRows() afterwards.
+    int settleApply();
+    bool applyInFlight() const { return inFlight_.has_value(); }
+    // True when settleApply() would not wait.
+    bool applyFinished() const;
+    // The rows the last settled apply stored in the table.
+    size_t appliedRows() const { return appliedRows_; }
+
     // Takes back what was streamed of the buffered rows and gives the connection free for
-    // other statements; the rows stay buffered and a later apply sends them by INSERT.
+    // other statements; the rows stay buffered and a later apply sends them by INSERT. An
+    // apply in flight is finished first; its outcome still comes from settleApply().
     void stopStreaming();
 
     size_t bufferedRows() const { return rows_.size(); }
@@ -89,15 +108,28 @@ private:
         std::optional<std::string> refusal;  // found at post: the row would be rounded
     };
 
-    void closeForConnection() override { close(); }
+    // The rows of an apply handed over: kept until its outcome is known, for a resend.
+    struct InFlight {
+        std::vector<Row> rows;
+        std::optional<ApplyResult> outcome;  // known: decided at the start, or resolved
+        std::optional<std::string> failure;  // not a refusal: thrown by settleApply
+    };
+
+    void closeForConnection() override;
     void forgetConnection() override;
     void requireActive() const;
     Row& editedRow();  // the row being appended; an error when there is none
-    InsertBatch takeBatch(size_t rowCount);
+    InsertBatch takeBatch(std::vector<Row>& rows, size_t rowCount) const;
     void streamRow(const Row& row);
-    // Ends the stream of the batch, if any: its result, or nothing when the rows must go
-    // through insertRows.
-    std::optional<ApplyResult> finishStream(bool commit);
+    bool startStream(const Row& row);
+    // The buffered rows applied here and now, the stream's part included.
+    ApplyResult applyNow();
+    // Waits for the outcome of the apply in flight and resends its rows by INSERT when the
+    // stream asks; failures are kept for settleApply.
+    void resolveInFlight();
+    // Ends the stream: rows it took of the buffered batch go by INSERT instead.
+    void dropStream();
+    void resetBatchState();
 
     std::string name_;
     SqlDataSet dataSet_;
@@ -108,10 +140,16 @@ private:
     std::optional<Row> pending_;
     std::vector<Row> rows_;
     size_t bytes_ = 0;
+    std::string openedQuery_;  // the query of the last open that ran
     std::unique_ptr<RowStream> stream_;
+    std::string streamTable_;
     std::vector<size_t> streamColumns_;  // the columns the stream's rows set
-    bool streamUsable_ = true;           // false: this batch goes through insertRows
-    bool streamTaking_ = true;           // false: a row was refused at post, none follows
+    // The buffered batch and the stream:
+    bool streamedRows_ = false;  // the stream holds rows of this batch
+    bool streamUsable_ = true;   // false: this batch goes through insertRows
+    bool streamTaking_ = true;   // false: a row was refused at post, none follows
+    std::optional<InFlight> inFlight_;
+    size_t appliedRows_ = 0;
 };
 
 }  // namespace qm::db

@@ -67,21 +67,39 @@ struct ApplyResult {
     bool resend = false;
 };
 
-// The rows of one apply, sent to the server while the caller is still reading the next
-// ones, so that the server works at the same time as the source. One transaction, as with
-// insertRows; the rows reach the table only when finish() commits.
+// The rows of consecutive applies into one table, sent to the server while the caller is
+// still reading the next ones, so that the server works at the same time as the source.
+// Each batch is one transaction, as with insertRows; its rows reach the table only when the
+// batch is ended and the server has committed it. The caller may end a batch and go on
+// adding the rows of the next one while the server still works on the first: the batches
+// are applied one after the other, and once one fails no later one is committed.
 class RowStream {
 public:
-    // A stream that was not finished is rolled back.
+    // Batches already ended are still applied; the rows of one not ended are rolled back.
     virtual ~RowStream() = default;
     // Queues one row: the values row[columns[0]], row[columns[1]], ... for the columns the
     // stream was opened with, in that order. Waits while the server is behind, so that only
     // a bounded amount of rows is in flight.
     virtual void add(std::span<const Value> row, std::span<const size_t> columns) = 0;
-    // Ends the rows, waits for the server and commits (or rolls back when `commit` is
-    // false). The result is that of insertRows for the same rows, or `resend`. Throws
-    // qm::Error only for failures that are not a refusal.
-    virtual ApplyResult finish(bool commit) = 0;
+    // Ends the rows of the current batch: the server commits them once it has them all
+    // (or rolls them back when `commit` is false). Returns at once; the rows added next
+    // form the next batch.
+    virtual void endBatch(bool commit) = 0;
+    // Ends the current batch without an outcome: its rows are rolled back.
+    virtual void abandonBatch() = 0;
+    // The outcome of the oldest ended batch not yet reported, waiting for it: that of
+    // insertRows for the same rows, or `resend` (also for every batch ended after a failed
+    // one, which the stream no longer sends). Throws qm::Error only for failures that are
+    // not a refusal.
+    virtual ApplyResult result() = 0;
+    // True when result() has an outcome ready and would not wait.
+    virtual bool resultReady() const = 0;
+
+    // The current batch ended and its outcome waited for.
+    ApplyResult finish(bool commit) {
+        endBatch(commit);
+        return result();
+    }
 };
 
 class Session {

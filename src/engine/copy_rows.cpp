@@ -43,10 +43,16 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
     long long committed = 0;
     std::vector<size_t> fields;
 
+    // An apply point hands the batch over and reading goes on while the server finishes
+    // it; its outcome is taken at the next apply point, or as soon as it is known.
+    auto settle = [&] {
+        if (mysqldata.applyInFlight() && mysqldata.settleApply() == 0)
+            committed += static_cast<long long>(mysqldata.appliedRows());
+    };
     auto applyBuffered = [&] {
-        const size_t rows = mysqldata.bufferedRows();
-        if (mysqldata.applyUpdates(0) == 0)
-            committed += static_cast<long long>(rows);
+        settle();
+        if (!context.errors.RowErrorFlag)
+            mysqldata.startApply();  // else the rows read since are not sent
     };
     auto applyAndReopen = [&] {
         applyBuffered();
@@ -81,6 +87,8 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
             if (n % 100 == 0) {
                 if (n % 5000 == 100)
                     applyAndReopen();
+                else if (mysqldata.applyFinished())
+                    settle();  // a refused batch stops the reading now
                 log.replaceLast(progressLine(oracleName, n));
                 if (context.processEvents)
                     context.processEvents();
@@ -93,11 +101,18 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         }
         if (!context.errors.RowErrorFlag)
             applyBuffered();
+        settle();
         log.replaceLast(progressLine(oracleName, committed));
         mysqldata.close();
         if (context.errors.RowErrorFlag)
             throw Error(context.errors.RowErrorMessage);
     } catch (const Error& e) {
+        // The batch handed over before the failure is stored or refused as it would have
+        // been; its outcome counts, but the failure is the one reported.
+        try {
+            settle();
+        } catch (const Error&) {
+        }
         // The rows read since the last apply stay buffered, as the failure left them, but
         // the connection must be free for the run's next statements.
         mysqldata.stopStreaming();

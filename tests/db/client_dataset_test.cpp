@@ -360,6 +360,93 @@ TEST_P(ClientDataSetTest, StoppedStreamingFreesTheConnectionAndKeepsTheRows) {
               (Rows{{Value::integer(1)}, {Value::integer(2)}, {Value::integer(3)}}));
 }
 
+// The apply split in two, as the row transfer uses it: the batch handed over, the buffer
+// closed, reopened and filled with the next batch while the server finishes the first.
+class SplitApplyTest : public ClientDataSetTest {
+protected:
+    void addBatch(int from, int to, int refusedAt = 0) {
+        for (int i = from; i <= to; ++i) {
+            addRow(
+                {{"id", Value::integer(i)},
+                 {"name", Value::text(i == refusedAt ? "far too long" : "n" + std::to_string(i))}});
+        }
+    }
+    // Hands the buffered rows over and starts the next batch as the row transfer does.
+    void handOverAndReopen() {
+        data_.startApply();
+        EXPECT_TRUE(data_.applyInFlight());
+        data_.close();
+        openOn("`t`");
+    }
+    long long count() { return rows("select count(*) from t").at(0).at(0).asInteger(); }
+};
+
+TEST_P(SplitApplyTest, BatchesHandedOverArriveInOrderWithTheirCounts) {
+    exec("create table t (id int not null primary key, name varchar(5))");
+    openOn("`t`");
+    addBatch(1, 100);
+    handOverAndReopen();
+    EXPECT_THROW(data_.startApply(), Error);  // one apply in flight at most
+    addBatch(101, 5100);
+    EXPECT_EQ(data_.settleApply(), 0);
+    EXPECT_EQ(data_.appliedRows(), 100u);
+    handOverAndReopen();
+    addBatch(5101, 5150);
+    EXPECT_EQ(data_.settleApply(), 0);
+    EXPECT_EQ(data_.appliedRows(), 5000u);
+    data_.startApply();
+    EXPECT_EQ(data_.settleApply(), 0);
+    EXPECT_EQ(data_.appliedRows(), 50u);
+    EXPECT_FALSE(data_.applyInFlight());
+    EXPECT_EQ(rows("select count(*), min(id), max(id), sum(id) from t"),
+              (Rows{{Value::integer(5150), Value::integer(1), Value::integer(5150),
+                     Value::decimal("13263825")}}));
+    EXPECT_TRUE(refusals_.empty());
+}
+
+// A refused row in the batch in flight: nothing of it is stored, the next batch is not
+// sent behind it, and its rows are still buffered, whole, for an apply by INSERT.
+TEST_P(SplitApplyTest, ARefusalInFlightStopsTheNextBatchAndKeepsItsRows) {
+    exec("create table t (id int not null primary key, name varchar(5))");
+    exec("insert into t values (1, 'old')");
+    openOn("`t`");
+    addBatch(2, 300, 151);
+    handOverAndReopen();
+    addBatch(301, 2000);
+    EXPECT_EQ(data_.settleApply(), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Data too long for column 'name' at row 150"});
+    EXPECT_EQ(data_.appliedRows(), 0u);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(data_.bufferedRows(), 1700u);
+    addBatch(2001, 2100);
+    EXPECT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(data_.appliedRows(), 1800u);
+    EXPECT_EQ(rows("select count(*), min(id), max(id) from t"),
+              (Rows{{Value::integer(1801), Value::integer(1), Value::integer(2100)}}));
+}
+
+// A failure while a batch is in flight (Stop, a lost source): the batch handed over is
+// still stored and counted, the rows read since are not sent, and the connection is free.
+TEST_P(SplitApplyTest, StoppingKeepsTheBatchInFlightAndDropsTheRowsReadSince) {
+    exec("create table t (id int not null primary key, name varchar(5))");
+    openOn("`t`");
+    addBatch(1, 100);
+    handOverAndReopen();
+    addBatch(101, 200);
+    data_.stopStreaming();
+    EXPECT_EQ(count(), 100);  // the connection answers
+    EXPECT_EQ(data_.settleApply(), 0);
+    EXPECT_EQ(data_.appliedRows(), 100u);
+    data_.close();
+    EXPECT_EQ(rows("select count(*), max(id) from t"),
+              (Rows{{Value::integer(100), Value::integer(100)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyPaths, SplitApplyTest, ::testing::Values("insert", "load-data"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "insert" ? "Insert" : "LoadData";
+                         });
+
 // Many batches of the typical width, more than the stream holds in flight, with the
 // characters the stream's text form escapes.
 TEST_P(ClientDataSetTest, LargeBatchesArriveWhole) {

@@ -2,6 +2,7 @@
 // says, and what a refused row leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ protected:
     std::string errorText;
 };
 
-// Rows reach MySQL after rows 100, 5 100, 10 100, ... and after the last; the progress
-// line follows every 100th row.
+// Rows reach MySQL in one transaction per apply point: after rows 100, 5 100, 10 100, ...
+// and after the last; the progress line follows every 100th row. Reading goes on while
+// the server commits, so the table may still be one apply point behind the progress line,
+// never more, and never holds part of a batch.
 TEST_F(CopyRowsTest, RowsArriveAtTheApplyPoints) {
     for (const int rows : {0, 99, 100, 250, 10100}) {
         SCOPED_TRACE(std::to_string(rows) + " rows");
@@ -62,12 +65,21 @@ TEST_F(CopyRowsTest, RowsArriveAtTheApplyPoints) {
         EXPECT_TRUE(success);
         EXPECT_EQ(errorText, "(untouched)");
 
-        std::vector<Moment> expected;
-        for (long long n = 100; n <= rows; n += 100) {
+        ASSERT_EQ(moments.size(), static_cast<size_t>(rows / 100));
+        // INSERTs apply each batch before reading goes on.
+        const char* path = std::getenv("QUILLMERE_APPLY_PATH");
+        const bool streams = path == nullptr || std::string(path) != "insert";
+        long long lastStored = 0;
+        for (size_t i = 0; i < moments.size(); ++i) {
+            const long long n = 100 * static_cast<long long>(i + 1);
             const long long applied = 100 + (n - 100) / 5000 * 5000;
-            expected.push_back({engine::progressLine(table, n), applied});
+            const long long before = applied == 100 ? 0 : applied - 5000;
+            EXPECT_EQ(moments[i].line, engine::progressLine(table, n));
+            EXPECT_TRUE(moments[i].stored == applied || (streams && moments[i].stored == before))
+                << "after row " << n << " the table holds " << moments[i].stored << " rows";
+            EXPECT_GE(moments[i].stored, lastStored);
+            lastStored = moments[i].stored;
         }
-        EXPECT_EQ(moments, expected);
         EXPECT_EQ(log().back(), "Insert table " + table + " " + std::to_string(rows) + " Rows ");
         EXPECT_EQ(rowCount("`" + table + "`"), rows);
         EXPECT_EQ(fakes.clipboard.text(), "select * from `" + table + "` where 1=0");

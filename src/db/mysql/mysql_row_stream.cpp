@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -16,68 +17,168 @@ namespace {
 
 // The name the statement asks for; the callbacks refuse any other.
 constexpr const char* kStreamName = "quillmere-rows";
-// Rows are handed over in chunks of about this size, and at most kMaxChunks of them wait
-// for the server. Small chunks let the server start on a batch a few hundred rows after
-// it began; the queue is enough to keep the server busy and little next to one batch.
+// Rows are handed over in chunks of about this size, and the caller waits while more than
+// kMaxQueuedBytes wait for the server: enough to keep the server busy from one batch to
+// the next, and little next to one batch.
 constexpr size_t kChunkBytes = 32 * 1024;
-// The first chunk of a stream goes sooner, so that the server, idle since the previous
-// batch's commit, starts on the new batch after a few dozen rows.
+constexpr size_t kMaxQueuedBytes = 256 * 1024;
+// The first chunk of a batch goes sooner, so that a server with nothing queued starts on
+// the batch after a few dozen rows.
 constexpr size_t kFirstChunkBytes = 4 * 1024;
-constexpr size_t kMaxChunks = 8;
 
 }  // namespace
 
-// The hand-off between the caller (the producer) and the statement's thread.
+// The hand-off between the caller (the producer) and the stream's thread: chunks of rows,
+// each batch closed by an end mark, and the batches' outcomes on the way back.
 class InfileChannel {
 public:
-    // Waits while the queue is full; once the server has ended the statement the rows
-    // have nowhere to go and are dropped.
-    void push(std::string chunk) {
+    struct Item {
+        std::string rows;    // a chunk of rows; empty for an end mark
+        bool end = false;    // the end of a batch
+        bool commit = true;  // for an end mark: commit, or roll back
+        bool report = true;  // for an end mark: the caller waits for an outcome
+        size_t rowCount = 0;
+    };
+
+    struct Outcome {
+        ApplyResult result;
+        std::optional<std::string> failure;  // not a refusal: thrown to the caller
+    };
+
+    // Waits while the queue is full; once the stream no longer sends, rows are dropped.
+    void push(Item item) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return chunks_.size() < kMaxChunks || serverDone_; });
-        if (serverDone_)
-            return;
-        chunks_.push_back(std::move(chunk));
+        if (!item.end) {
+            changed_.wait(lock, [&] { return queuedBytes_ < kMaxQueuedBytes || halted_; });
+            if (halted_)
+                return;
+        }
+        queuedBytes_ += item.rows.size();
+        items_.push_back(std::move(item));
         changed_.notify_all();
     }
 
-    void endOfRows() {
+    // No more batches: the thread ends once the queue is empty. With `abandon`, the rows
+    // of a batch not ended stop at once and that batch is rolled back.
+    void close(bool abandon) {
         std::lock_guard lock(mutex_);
-        ended_ = true;
+        closing_ = true;
+        abandon_ = abandon_ || abandon;
         changed_.notify_all();
     }
 
-    void serverDone() {
-        std::lock_guard lock(mutex_);
-        serverDone_ = true;
-        changed_.notify_all();
+    // On the stream's thread: waits for the first item of the next batch; false when the
+    // stream is closed and nothing is left.
+    bool waitForBatch() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !items_.empty() || closing_; });
+        return !items_.empty();
     }
 
-    // Called on the statement's thread; 0 at the end of the rows.
+    // On the stream's thread, while the statement runs: the next bytes of the batch, 0 at
+    // its end mark (which stays queued for finishBatch).
     int read(char* buffer, unsigned int length) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !chunks_.empty() || ended_; });
-        if (chunks_.empty())
+        changed_.wait(lock, [&] { return !items_.empty() || abandon_; });
+        if (items_.empty() || items_.front().end)
             return 0;
-        const std::string& front = chunks_.front();
+        const std::string& front = items_.front().rows;
         const size_t n = std::min<size_t>(length, front.size() - offset_);
         std::memcpy(buffer, front.data() + offset_, n);
         offset_ += n;
         if (offset_ == front.size()) {
-            chunks_.pop_front();
+            queuedBytes_ -= front.size();
+            items_.pop_front();
             offset_ = 0;
             changed_.notify_all();
         }
         return static_cast<int>(n);
     }
 
+    // On the stream's thread, after the statement: drops what is left of the batch and
+    // takes its end mark (none when the batch was abandoned before it ended).
+    std::optional<Item> takeEnd() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [&] { return !items_.empty() || abandon_; });
+            if (items_.empty())
+                return std::nullopt;
+            Item item = std::move(items_.front());
+            queuedBytes_ -= item.rows.size();
+            items_.pop_front();
+            offset_ = 0;
+            changed_.notify_all();
+            if (item.end)
+                return item;
+        }
+    }
+
+    // On the stream's thread: nothing after a failed batch is sent; every batch already
+    // ended, or ended later, is reported as not sent.
+    void halt() {
+        std::lock_guard lock(mutex_);
+        halted_ = true;
+        for (Item& item : items_) {
+            if (item.end && item.report)
+                outcomes_.push_back(notSent());
+        }
+        items_.clear();
+        queuedBytes_ = 0;
+        offset_ = 0;
+        changed_.notify_all();
+    }
+
+    bool halted() const {
+        std::lock_guard lock(mutex_);
+        return halted_;
+    }
+
+    // The end mark of a batch after a halt: reported at once.
+    bool endAfterHalt(const Item& item) {
+        std::lock_guard lock(mutex_);
+        if (!halted_)
+            return false;
+        if (item.report)
+            outcomes_.push_back(notSent());
+        changed_.notify_all();
+        return true;
+    }
+
+    void report(Outcome outcome) {
+        std::lock_guard lock(mutex_);
+        outcomes_.push_back(std::move(outcome));
+        changed_.notify_all();
+    }
+
+    Outcome nextOutcome() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !outcomes_.empty(); });
+        Outcome outcome = std::move(outcomes_.front());
+        outcomes_.pop_front();
+        return outcome;
+    }
+
+    bool outcomeReady() const {
+        std::lock_guard lock(mutex_);
+        return !outcomes_.empty();
+    }
+
 private:
-    std::mutex mutex_;
+    static Outcome notSent() {
+        Outcome o;
+        o.result.resend = true;
+        return o;
+    }
+
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> chunks_;
-    size_t offset_ = 0;
-    bool ended_ = false;
-    bool serverDone_ = false;
+    std::deque<Item> items_;
+    size_t queuedBytes_ = 0;
+    size_t offset_ = 0;  // into the front chunk
+    bool closing_ = false;
+    bool abandon_ = false;
+    bool halted_ = false;
+    std::deque<Outcome> outcomes_;
 };
 
 void LocalInfileGate::install(MYSQL* connection) {
@@ -142,22 +243,19 @@ class LoadDataStream final : public RowStream {
 public:
     LoadDataStream(ConnectionHandle connection, std::shared_ptr<LocalInfileGate> gate,
                    std::string statement)
-        : connection_(std::move(connection)), gate_(std::move(gate)) {
+        : connection_(std::move(connection)),
+          gate_(std::move(gate)),
+          statement_(std::move(statement)) {
         gate_->open(&channel_);
-        writer_ =
-            std::thread([this, statement = std::move(statement)] { runStatement(statement); });
         chunk_.reserve(kChunkBytes + 4096);
+        writer_ = std::thread([this] { runBatches(); });
     }
 
     ~LoadDataStream() override {
-        if (finished_)
-            return;
-        try {
-            finish(false);
-        } catch (const Error&) {
-            // Nothing of the stream was committed; the connection's own failure shows at
-            // its next use.
-        }
+        // Ended batches are applied; the rows of the current one are not.
+        channel_.close(true);
+        writer_.join();
+        gate_->close();
     }
 
     void add(std::span<const Value> row, std::span<const size_t> columns) override {
@@ -174,80 +272,118 @@ public:
         }
     }
 
-    ApplyResult finish(bool commit) override {
-        finished_ = true;
-        flush();
-        channel_.endOfRows();
-        writer_.join();
-        gate_->close();
+    void endBatch(bool commit) override { end(commit, true); }
 
-        ApplyResult result;
-        if (failed_) {
-            if (isClientError(errorCode_)) {
-                mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
-                throw Error(errorText_);
-            }
-        }
-        // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL column"):
-        // the INSERT that follows gives the message every other path gives.
-        if (failed_ || warnings_ > 0 || deleted_ > 0) {
-            run("ROLLBACK");
-            result.resend = true;
-            return result;
-        }
-        if (!commit) {
-            run("ROLLBACK");
-            return result;
-        }
-        run("COMMIT");
-        result.committed = rows_;
-        return result;
+    void abandonBatch() override {
+        if (rows_ > 0 || !chunk_.empty())
+            end(false, false);
     }
+
+    ApplyResult result() override {
+        InfileChannel::Outcome outcome = channel_.nextOutcome();
+        if (outcome.failure)
+            throw Error(*outcome.failure);
+        return outcome.result;
+    }
+
+    bool resultReady() const override { return channel_.outcomeReady(); }
 
 private:
     MYSQL* handle() const { return connection_.get(); }
 
-    void run(std::string_view sql) {
-        if (mysql_real_query(handle(), sql.data(), sql.size()) != 0)
-            throw Error(lastError(handle()));
-    }
-
     void flush() {
         if (chunk_.empty())
             return;
-        std::string full;
-        full.reserve(kChunkBytes + 4096);
-        full.swap(chunk_);
-        channel_.push(std::move(full));
+        InfileChannel::Item item;
+        item.rows.reserve(kChunkBytes + 4096);
+        item.rows.swap(chunk_);
+        channel_.push(std::move(item));
     }
 
-    // On the writer thread: the only use of the connection until finish() joins it.
-    void runStatement(const std::string& statement) {
-        if (mysql_real_query(handle(), statement.data(), statement.size()) != 0) {
-            failed_ = true;
-            errorCode_ = mysql_errno(handle());
-            errorText_ = lastError(handle());
-        } else {
-            warnings_ = mysql_warning_count(handle());
-            const char* info = mysql_info(handle());
-            deleted_ = deletedCount(info != nullptr ? info : "");
+    void end(bool commit, bool report) {
+        flush();
+        InfileChannel::Item mark;
+        mark.end = true;
+        mark.commit = commit;
+        mark.report = report;
+        mark.rowCount = rows_;
+        channel_.push(std::move(mark));
+        rows_ = 0;
+        chunkLimit_ = kFirstChunkBytes;
+    }
+
+    // The stream's thread: the only user of the connection while the stream lives.
+    void runBatches() {
+        while (channel_.waitForBatch()) {
+            if (channel_.halted()) {
+                // Nothing is sent after a failed batch: wait for the end marks and report.
+                std::optional<InfileChannel::Item> mark = channel_.takeEnd();
+                if (mark)
+                    channel_.endAfterHalt(*mark);
+                continue;
+            }
+            if (!runBatch())
+                channel_.halt();
         }
-        channel_.serverDone();
+    }
+
+    // One batch: false when it failed, and nothing more may be sent.
+    bool runBatch() {
+        InfileChannel::Outcome outcome;
+        std::optional<InfileChannel::Item> mark;
+        bool ok = true;
+        if (mysql_real_query(handle(), "START TRANSACTION", 17) != 0) {
+            outcome.failure = lastError(handle());
+            mark = channel_.takeEnd();
+            ok = false;
+        } else {
+            const bool statementFailed =
+                mysql_real_query(handle(), statement_.data(), statement_.size()) != 0;
+            const unsigned code = statementFailed ? mysql_errno(handle()) : 0;
+            const std::string message = statementFailed ? lastError(handle()) : std::string();
+            const unsigned warnings = statementFailed ? 0 : mysql_warning_count(handle());
+            const char* info = statementFailed ? nullptr : mysql_info(handle());
+            const unsigned long long deleted = deletedCount(info != nullptr ? info : "");
+            mark = channel_.takeEnd();
+            if (statementFailed && isClientError(code)) {
+                mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
+                outcome.failure = message;
+                ok = false;
+            } else if (statementFailed || warnings > 0 || deleted > 0) {
+                // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL
+                // column"): the INSERT that follows gives the message every other path gives.
+                rollback(outcome);
+                outcome.result.resend = true;
+                ok = false;
+            } else if (!mark || !mark->commit) {
+                ok = rollback(outcome);
+            } else if (mysql_real_query(handle(), "COMMIT", 6) != 0) {
+                outcome.failure = lastError(handle());
+                ok = false;
+            } else {
+                outcome.result.committed = mark->rowCount;
+            }
+        }
+        if (mark && mark->report)
+            channel_.report(std::move(outcome));
+        return ok;
+    }
+
+    bool rollback(InfileChannel::Outcome& outcome) {
+        if (mysql_real_query(handle(), "ROLLBACK", 8) == 0)
+            return true;
+        outcome.failure = lastError(handle());
+        return false;
     }
 
     ConnectionHandle connection_;
     std::shared_ptr<LocalInfileGate> gate_;
+    const std::string statement_;
     InfileChannel channel_;
+    // The caller's side.
     std::string chunk_;
     size_t chunkLimit_ = kFirstChunkBytes;
-    size_t rows_ = 0;
-    bool finished_ = false;
-    // Written by the writer thread, read after join().
-    bool failed_ = false;
-    unsigned errorCode_ = 0;
-    std::string errorText_;
-    unsigned warnings_ = 0;
-    unsigned long long deleted_ = 0;
+    size_t rows_ = 0;  // in the current batch
     std::thread writer_;
 };
 
@@ -269,8 +405,6 @@ std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
         statement.append(quoteIdentifier(columns[i]));
     }
     statement.push_back(')');
-    if (mysql_real_query(connection.get(), "START TRANSACTION", 17) != 0)
-        throw Error(lastError(connection.get()));
     return std::make_unique<LoadDataStream>(std::move(connection), std::move(gate),
                                             std::move(statement));
 }

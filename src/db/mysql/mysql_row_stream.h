@@ -1,13 +1,16 @@
-// Rows streamed into a table with LOAD DATA LOCAL from memory: the statement runs on a
-// thread of its own and pulls the rows through the client library's local-infile
-// callbacks, while the caller goes on reading its source and queues the next rows.
+// Rows streamed into a table with LOAD DATA LOCAL from memory. One thread of the stream's
+// own runs the statements: for each batch a transaction and a LOAD DATA that pulls the
+// batch's rows through the client library's local-infile callbacks, then the commit. The
+// caller meanwhile goes on reading its source and queues rows, those of the next batch
+// included, so that the server goes from one batch to the next without waiting for it.
 //
 // LOAD DATA differs from INSERT in two ways that matter here, both handled:
 // - With LOCAL the server turns refused values into warnings. REPLACE makes them errors
 //   again under strict mode, but lets a row with an existing key replace the old row.
-//   So a stream whose statement fails, warns or replaces a row is rolled back and asks
+//   So a batch whose statement fails, warns or replaces a row is rolled back and asks
 //   for its rows again through INSERT, which refuses exactly what it should, with the
-//   message the INSERT path gives. Refusals cost a second pass; good rows do not.
+//   message the INSERT path gives. Refusals cost a second pass; good rows do not. The
+//   stream sends nothing after such a batch.
 // - A server may ask the client for any file. The session installs callbacks that only
 //   ever hand out the rows of the stream that is open, under the name the stream used,
 //   and refuse everything else: no file is ever read for the server.
@@ -46,7 +49,7 @@ private:
     InfileChannel* channel_ = nullptr;
 };
 
-// Starts a transaction and the LOAD DATA statement for `columns` of `table`.
+// A stream into `columns` of `table`; the session belongs to it until it is destroyed.
 std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
