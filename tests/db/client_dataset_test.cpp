@@ -338,6 +338,13 @@ TEST_P(ClientDataSetTest, PostedRowsStreamUntilTheApply) {
     ASSERT_EQ(data_.applyUpdates(0), 0);
     EXPECT_EQ(rows("select id from t"), (Rows{{Value::integer(1)}}));
 
+    // The run's next statements commit as they always do: seen from another connection.
+    exec("insert into t values (7)");
+    auto seen = session().query("select count(*) from t where id = 7");
+    ASSERT_TRUE(seen->fetch());
+    EXPECT_EQ(seen->value(0), Value::integer(1));
+    exec("delete from t where id = 7");
+
     // A closed dataset takes back what it streamed.
     addRow({{"id", Value::integer(2)}});
     data_.close();

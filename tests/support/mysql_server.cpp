@@ -86,6 +86,8 @@ void MySqlServer::SetUp() {
     }
     try {
         admin_ = db::mysql::connect(paramsFor(""));
+        // A test that leaves a transaction open fails in seconds instead of hanging here.
+        admin_->execute("SET SESSION lock_wait_timeout = 20");
         const std::string name = freshDatabaseName();
         admin_->execute("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4");
         database_ = name;

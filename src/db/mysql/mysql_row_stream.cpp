@@ -18,10 +18,11 @@ namespace {
 // The name the statement asks for; the callbacks refuse any other.
 constexpr const char* kStreamName = "quillmere-rows";
 // Rows are handed over in chunks of about this size, and the caller waits while more than
-// kMaxQueuedBytes wait for the server: enough to keep the server busy from one batch to
-// the next, and little next to one batch.
+// kMaxQueuedBytes wait for the server: tens of milliseconds of the server's work, so that
+// the server never runs dry while the reading thread waits for a processor (measured: a
+// quarter of a megabyte left the server waiting for rows a few times in every batch).
 constexpr size_t kChunkBytes = 32 * 1024;
-constexpr size_t kMaxQueuedBytes = 256 * 1024;
+constexpr size_t kMaxQueuedBytes = 2 * 1024 * 1024;
 // The first chunk of a batch goes sooner, so that a server with nothing queued starts on
 // the batch after a few dozen rows.
 constexpr size_t kFirstChunkBytes = 4 * 1024;
@@ -312,8 +313,15 @@ private:
         chunkLimit_ = kFirstChunkBytes;
     }
 
-    // The stream's thread: the only user of the connection while the stream lives.
+    // The stream's thread: the only user of the connection while the stream lives. Without
+    // autocommit every LOAD DATA opens the batch's transaction itself, one round trip less
+    // per batch; the session gets autocommit back when the stream ends.
     void runBatches() {
+        const bool manual = mysql_real_query(handle(), "SET autocommit=0", 16) == 0;
+        if (!manual) {
+            reportFailure(lastError(handle()));
+            channel_.halt();
+        }
         while (channel_.waitForBatch()) {
             if (channel_.halted()) {
                 // Nothing is sent after a failed batch: wait for the end marks and report.
@@ -325,44 +333,50 @@ private:
             if (!runBatch())
                 channel_.halt();
         }
+        if (manual)
+            mysql_real_query(handle(), "SET autocommit=1", 16);  // a failure shows at the next use
+    }
+
+    // A failure before any batch ran: the first batch ended reports it.
+    void reportFailure(const std::string& message) {
+        std::optional<InfileChannel::Item> mark = channel_.takeEnd();
+        if (mark && mark->report) {
+            InfileChannel::Outcome outcome;
+            outcome.failure = message;
+            channel_.report(std::move(outcome));
+        }
     }
 
     // One batch: false when it failed, and nothing more may be sent.
     bool runBatch() {
+        const bool statementFailed =
+            mysql_real_query(handle(), statement_.data(), statement_.size()) != 0;
+        const unsigned code = statementFailed ? mysql_errno(handle()) : 0;
+        const std::string message = statementFailed ? lastError(handle()) : std::string();
+        const unsigned warnings = statementFailed ? 0 : mysql_warning_count(handle());
+        const char* info = statementFailed ? nullptr : mysql_info(handle());
+        const unsigned long long deleted = deletedCount(info != nullptr ? info : "");
+        const std::optional<InfileChannel::Item> mark = channel_.takeEnd();
+
         InfileChannel::Outcome outcome;
-        std::optional<InfileChannel::Item> mark;
         bool ok = true;
-        if (mysql_real_query(handle(), "START TRANSACTION", 17) != 0) {
+        if (statementFailed && isClientError(code)) {
+            mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
+            outcome.failure = message;
+            ok = false;
+        } else if (statementFailed || warnings > 0 || deleted > 0) {
+            // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL
+            // column"): the INSERT that follows gives the message every other path gives.
+            rollback(outcome);
+            outcome.result.resend = true;
+            ok = false;
+        } else if (!mark || !mark->commit) {
+            ok = rollback(outcome);
+        } else if (mysql_real_query(handle(), "COMMIT", 6) != 0) {
             outcome.failure = lastError(handle());
-            mark = channel_.takeEnd();
             ok = false;
         } else {
-            const bool statementFailed =
-                mysql_real_query(handle(), statement_.data(), statement_.size()) != 0;
-            const unsigned code = statementFailed ? mysql_errno(handle()) : 0;
-            const std::string message = statementFailed ? lastError(handle()) : std::string();
-            const unsigned warnings = statementFailed ? 0 : mysql_warning_count(handle());
-            const char* info = statementFailed ? nullptr : mysql_info(handle());
-            const unsigned long long deleted = deletedCount(info != nullptr ? info : "");
-            mark = channel_.takeEnd();
-            if (statementFailed && isClientError(code)) {
-                mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
-                outcome.failure = message;
-                ok = false;
-            } else if (statementFailed || warnings > 0 || deleted > 0) {
-                // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL
-                // column"): the INSERT that follows gives the message every other path gives.
-                rollback(outcome);
-                outcome.result.resend = true;
-                ok = false;
-            } else if (!mark || !mark->commit) {
-                ok = rollback(outcome);
-            } else if (mysql_real_query(handle(), "COMMIT", 6) != 0) {
-                outcome.failure = lastError(handle());
-                ok = false;
-            } else {
-                outcome.result.committed = mark->rowCount;
-            }
+            outcome.result.committed = mark->rowCount;
         }
         if (mark && mark->report)
             channel_.report(std::move(outcome));
