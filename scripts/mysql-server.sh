@@ -5,6 +5,8 @@
 #                                       port, create a user and a database, write DIR/server.env
 #   scripts/mysql-server.sh stop DIR    stop that server and remove DIR
 #
+#   QM_MYSQL_SERVER_OPTIONS="--opt=value ..."   further mariadbd options for start
+#
 # The server runs with its own data directory, socket and port and reads no option files, so
 # it never touches a MariaDB installed on the machine. It installs nothing.
 set -euo pipefail
@@ -135,6 +137,10 @@ start_server() {
         die "mariadb-install-db failed (log: $dir/install.log)"
     fi
 
+    # Further server options, for the benchmark's larger memory (words split on blanks).
+    local -a extra_options=()
+    read -r -a extra_options <<<"${QM_MYSQL_SERVER_OPTIONS:-}"
+
     local port attempt pid=""
     for ((attempt = 0; attempt < 5; attempt++)); do
         port=$(free_port) || die "no free TCP port found on 127.0.0.1"
@@ -147,7 +153,7 @@ start_server() {
             --log-error="$dir/error.log" \
             --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
             --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
-            --innodb-doublewrite=0 </dev/null >>"$dir/mariadbd.out" 2>&1 &
+            --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
         pid=$!
         local i up=0
         for ((i = 0; i < 600; i++)); do
