@@ -64,7 +64,11 @@ cleanup() {
     rm -f "$data"/source-*.sqlite "$data"/source-*.tsv
 }
 trap cleanup EXIT
-"$here/scripts/mysql-server.sh" start "$server" >/dev/null
+# Memory for the whole data set and a redo log larger than one run, as a server set up for a
+# migration has: otherwise the server stalls now and then to write pages out, at moments
+# that fall on one method or the other and swamp the difference being measured.
+QM_MYSQL_SERVER_OPTIONS="--innodb-buffer-pool-size=2G --innodb-log-file-size=2G" \
+    "$here/scripts/mysql-server.sh" start "$server" >/dev/null
 
 summaries=()
 for run in "${runs[@]}"; do

@@ -101,8 +101,10 @@ const Value& SqlDataSet::field(size_t index) const {
 }
 
 Value SqlDataSet::takeField(size_t index) {
-    fieldName(index);  // range check
-    return hasRow_ ? cursor_->take(index) : Value();
+    if (hasRow_ && cursor_ != nullptr)
+        return cursor_->take(index);  // the cursor checks the index
+    fieldName(index);                 // range check
+    return Value();
 }
 
 const Value& SqlDataSet::fieldByName(std::string_view name) const {

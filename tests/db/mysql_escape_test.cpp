@@ -54,5 +54,44 @@ TEST(MysqlEscapeTest, LoadFieldsKeepNullEmptyAndEveryByteApart) {
     }
 }
 
+// Long values pass eight bytes at a time: every byte value, at every place of a word and
+// of the tail, next to plain bytes and next to other escaped ones.
+TEST(MysqlEscapeTest, LoadFieldsEscapeEveryByteAtEveryPlaceOfALongValue) {
+    const auto expected = [](const std::string& s) {
+        std::string out;
+        for (char c : s) {
+            switch (c) {
+                case '\0':
+                    out += "\\0";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                default:
+                    out += c;
+            }
+        }
+        return out;
+    };
+    for (int byte = 0; byte < 256; ++byte) {
+        for (size_t at = 0; at < 21; ++at) {
+            for (const char neighbour : {'x', '\t'}) {
+                std::string text(21, 'x');
+                text[at] = static_cast<char>(byte);
+                text[(at + 9) % text.size()] = neighbour;
+                std::string out = ">";
+                appendLoadField(out, Value::bytes(text));
+                ASSERT_EQ(out, ">" + expected(text)) << "byte " << byte << " at " << at;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::db::mysql

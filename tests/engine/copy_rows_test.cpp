@@ -135,6 +135,31 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
     EXPECT_EQ(log(), (Lines{"Insert table T " + std::to_string(stored) + " Rows ", errorText}));
 }
 
+// Stop deep in a large transfer, while a batch is still being committed and the next one
+// is on its way: every batch handed over before the Stop is stored and counted, nothing
+// read after the last apply point is, and the connection is free for the run.
+TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfter) {
+    sourceTable("T", 12000);
+    bool created = false;
+    std::string error;
+    cc.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    ASSERT_TRUE(created) << error;
+    form->runLog().append("Insert table T... ");
+    engine::CopyContext context{
+        cc, [] {}, [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
+        form->RowErrors};
+    engine::CopyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
+                     errorText, context);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(errorText, "Operation aborted");
+    EXPECT_EQ(log(), (Lines{"Insert table T 10100 Rows ", "Operation aborted"}));
+    EXPECT_EQ(rowCount("`T`"), 10100);
+    EXPECT_EQ(texts("select max(ID) from `T`"), (Lines{"10100"}));
+    form->mysqlexec.commandText = "delete from `T` where ID > 10000";
+    form->mysqlexec.execSQL();
+    EXPECT_EQ(rowCount("`T`"), 10000);
+}
+
 TEST_F(CopyRowsTest, AValueThatWouldBeRoundedIsRefused) {
     source.addTable("N", {SampleSource::number("ID")});  // bigint(22)
     source.exec("insert into N values (1), (3.14), (3)");

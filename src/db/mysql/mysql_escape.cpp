@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace qm::db::mysql {
 
@@ -49,6 +51,42 @@ void appendWith(std::string& out, std::string_view text, const EscapeTable& tabl
     out.append(text.data() + plain, text.size() - plain);
 }
 
+// Whether any of the eight bytes of `word` is one LOAD DATA escapes (NUL, tab, line
+// feed, backslash): the rows of a load pass eight bytes at a time where none is.
+bool anyLoadSpecial(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    constexpr uint64_t highs = 0x8080808080808080ULL;
+    const auto zeroByte = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    return (zeroByte(word) | zeroByte(word ^ (ones * '\t')) | zeroByte(word ^ (ones * '\n')) |
+            zeroByte(word ^ (ones * '\\'))) != 0;
+}
+
+void appendLoadText(std::string& out, std::string_view text) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    size_t plain = 0;
+    size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (!anyLoadSpecial(word)) {
+                i += 8;
+                continue;
+            }
+        }
+        const char e = kLoadField[static_cast<unsigned char>(p[i])];
+        if (e != 0) {
+            out.append(p + plain, i - plain);
+            out.push_back('\\');
+            out.push_back(e);
+            plain = i + 1;
+        }
+        ++i;
+    }
+    out.append(p + plain, n - plain);
+}
+
 }  // namespace
 
 void appendEscaped(std::string& out, std::string_view text) {
@@ -73,7 +111,7 @@ void appendLoadField(std::string& out, const Value& value) {
         case Value::Kind::Text:
         case Value::Kind::Bytes:
         case Value::Kind::DateTime:
-            appendWith(out, value.asString(), kLoadField);
+            appendLoadText(out, value.asString());
             break;
     }
 }
