@@ -50,7 +50,11 @@ public:
     void push(Item item) {
         std::unique_lock lock(mutex_);
         if (!item.end) {
-            changed_.wait(lock, [&] { return queuedBytes_ < kMaxQueuedBytes || halted_; });
+            // Once full, the reader waits until half has gone: it then reads on for a
+            // while instead of waking for every chunk the server takes.
+            if (queuedBytes_ >= kMaxQueuedBytes)
+                spaceFreed_.wait(lock,
+                                 [&] { return queuedBytes_ <= kMaxQueuedBytes / 2 || halted_; });
             if (halted_)
                 return;
         }
@@ -91,7 +95,7 @@ public:
             queuedBytes_ -= front.size();
             items_.pop_front();
             offset_ = 0;
-            changed_.notify_all();
+            freedSome();
         }
         return static_cast<int>(n);
     }
@@ -108,7 +112,7 @@ public:
             queuedBytes_ -= item.rows.size();
             items_.pop_front();
             offset_ = 0;
-            changed_.notify_all();
+            freedSome();
             if (item.end)
                 return item;
         }
@@ -127,6 +131,7 @@ public:
         queuedBytes_ = 0;
         offset_ = 0;
         changed_.notify_all();
+        spaceFreed_.notify_all();
     }
 
     bool halted() const {
@@ -165,6 +170,11 @@ public:
     }
 
 private:
+    void freedSome() {
+        if (queuedBytes_ <= kMaxQueuedBytes / 2)
+            spaceFreed_.notify_all();
+    }
+
     static Outcome notSent() {
         Outcome o;
         o.result.resend = true;
@@ -172,7 +182,8 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable changed_;     // items, outcomes, closing
+    std::condition_variable spaceFreed_;  // the reader may queue rows again
     std::deque<Item> items_;
     size_t queuedBytes_ = 0;
     size_t offset_ = 0;  // into the front chunk
