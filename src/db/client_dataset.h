@@ -73,7 +73,9 @@ public:
     // number of rows refused: 0, or 1 when a row was refused, `onReconcileError` got the
     // refusal and nothing of this apply was committed. The apply always stops at the first
     // refused row, whatever `maxErrors` says. Throws qm::Error for failures that are not a
-    // refusal (the connection lost, no connection, no table to write to).
+    // refusal (the connection lost, no connection, no table to write to). An apply still
+    // in flight is settled first; when it was refused, that refusal is returned and the
+    // buffered rows stay.
     int applyUpdates(int maxErrors);
     std::function<void(const std::string&)> onReconcileError;
 
