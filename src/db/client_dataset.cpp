@@ -131,7 +131,7 @@ void ClientDataSet::post() {
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!row.set[i])
             continue;
-        std::optional<std::string> refusal = fitToColumn(row.values[i], columns_[i], table_);
+        std::optional<std::string> refusal = fitToColumn(row.values[i], columns_[i]);
         if (refusal && !row.refusal)
             row.refusal = std::move(refusal);
         bytes_ += row.values[i].byteSize();
@@ -317,8 +317,10 @@ ApplyResult ClientDataSet::applyNow() {
     rows_.clear();
     bytes_ = 0;
     if (!outcome.refusal && refusal) {
+        // The rows before it were sent and rolled back, or, on a table that cannot roll
+        // back, stored: `committed` says which.
         outcome.refusal = std::move(refusal);
-        outcome.committed = 0;
+        outcome.refusedRow = firstRefused;
     }
     return outcome;
 }
@@ -348,6 +350,7 @@ void ClientDataSet::resolveInFlight() {
 
 int ClientDataSet::settleApply() {
     appliedRows_ = 0;
+    refusedRow_.reset();
     if (!inFlight_)
         return 0;
     resolveInFlight();
@@ -358,10 +361,10 @@ int ClientDataSet::settleApply() {
         stream_.reset();
     if (batch.failure)
         throw Error(*batch.failure);
-    if (!batch.outcome->refusal) {
-        appliedRows_ = batch.outcome->committed;
+    appliedRows_ = batch.outcome->committed;
+    if (!batch.outcome->refusal)
         return 0;
-    }
+    refusedRow_ = batch.outcome->refusedRow;
     if (onReconcileError)
         onReconcileError(*batch.outcome->refusal);
     return 1;

@@ -71,7 +71,8 @@ public:
 
     // Sends the buffered rows in one transaction and empties the buffer. Returns the
     // number of rows refused: 0, or 1 when a row was refused, `onReconcileError` got the
-    // refusal and nothing of this apply was committed. The apply always stops at the first
+    // refusal and nothing of this apply was committed (on a table that cannot roll back:
+    // nothing after the rows appliedRows() counts). The apply always stops at the first
     // refused row, whatever `maxErrors` says. Throws qm::Error for failures that are not a
     // refusal (the connection lost, no connection, no table to write to). An apply still
     // in flight is settled first; when it was refused, that refusal is returned and the
@@ -89,8 +90,12 @@ public:
     bool applyInFlight() const { return inFlight_.has_value(); }
     // True when settleApply() would not wait.
     bool applyFinished() const;
-    // The rows the last settled apply stored in the table.
+    // The rows the last settled apply stored in the table: after a refusal 0, or on a
+    // table that cannot roll back the rows stored before the refused one.
     size_t appliedRows() const { return appliedRows_; }
+    // The place in its batch (0 for the first row) of the row the last settled apply
+    // refused, when known.
+    std::optional<size_t> refusedRow() const { return refusedRow_; }
 
     // Takes back what was streamed of the buffered rows and gives the connection free for
     // other statements; the rows stay buffered and a later apply sends them by INSERT. An
@@ -152,6 +157,7 @@ private:
     bool streamTaking_ = true;   // false: a row was refused at post, none follows
     std::optional<InFlight> inFlight_;
     size_t appliedRows_ = 0;
+    std::optional<size_t> refusedRow_;
 };
 
 }  // namespace qm::db

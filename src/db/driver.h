@@ -59,8 +59,11 @@ struct InsertBatch {
 };
 
 struct ApplyResult {
-    size_t committed = 0;                // rows now stored in the table
+    // Rows now stored in the table: all of them, or 0 after a refusal; on a table that
+    // cannot roll back, exactly the rows stored before the refusal.
+    size_t committed = 0;
     std::optional<std::string> refusal;  // the server's message for the first refused row
+    std::optional<size_t> refusedRow;    // its place in the batch (0 is the first), if known
     // Only from RowStream::finish: the server took the rows but could not be trusted to
     // have refused exactly what an INSERT refuses (it warned, or a row replaced another);
     // nothing was committed and the rows must go again through insertRows.
@@ -121,6 +124,9 @@ public:
     }
     // The character set the connection parameters named for new tables ("" when none).
     virtual std::string declaredCharset() const { return {}; }
+    // False when the server can no longer be reached on this session (it went away, the
+    // connection was cut): every further statement would fail the same way.
+    virtual bool alive() { return true; }
 };
 
 enum class DriverKind { Oracle, MySQL };

@@ -50,9 +50,13 @@ std::optional<size_t> fractionStart(std::string_view s) {
     return kPattern.size();
 }
 
-std::string roundedMessage(const Value& value, const Column& column, const std::string& table) {
-    return "Value '" + value.toText() + "' for column " + column.name + " of table " + table +
-           " would be rounded";
+std::string roundedMessage(const Value& value, const Column& column) {
+    return "Value '" + value.toText() + "' for column " + column.name + " would be rounded";
+}
+
+std::string cutMessage(const Value& value, const Column& column) {
+    return "Value '" + value.toText() + "' for column " + column.name +
+           " would lose digits of its fractional seconds";
 }
 
 }  // namespace
@@ -108,8 +112,7 @@ std::optional<long long> neededDecimals(std::string_view s) {
     return scale >= 0 ? 0 : -scale;
 }
 
-std::optional<std::string> fitToColumn(Value& value, const Column& column,
-                                       const std::string& table) {
+std::optional<std::string> fitToColumn(Value& value, const Column& column) {
     switch (value.kind()) {
         case Value::Kind::Null:
         case Value::Kind::Integer:
@@ -131,7 +134,7 @@ std::optional<std::string> fitToColumn(Value& value, const Column& column,
             return std::nullopt;  // not a number: strict mode refuses it
         const long long allowed = column.type == ColumnType::Integer ? 0 : column.scale;
         if (*decimals > allowed)
-            return roundedMessage(value, column, table);
+            return roundedMessage(value, column);
         return std::nullopt;
     }
     if (column.type == ColumnType::DateTime &&
@@ -140,8 +143,12 @@ std::optional<std::string> fitToColumn(Value& value, const Column& column,
         const std::optional<size_t> fraction = fractionStart(text);
         const size_t keep = static_cast<size_t>(column.scale < 0 ? 0 : column.scale);
         if (fraction && text.size() - *fraction > keep) {
-            // The server would round 23:59:59.9 up to the next day; cut to what it keeps.
-            std::string cut = text.substr(0, keep == 0 ? *fraction - 1 : *fraction + keep);
+            // Digits the column cannot keep would be cut (MariaDB) or rounded (MySQL, up
+            // to the next day at 23:59:59.9): only zeros may go.
+            const size_t cutFrom = *fraction + keep;
+            if (text.find_first_not_of('0', cutFrom) != std::string::npos)
+                return cutMessage(value, column);
+            std::string cut = text.substr(0, keep == 0 ? *fraction - 1 : cutFrom);
             value = value.kind() == Value::Kind::DateTime ? Value::dateTime(std::move(cut))
                                                           : Value::text(std::move(cut));
         }

@@ -20,10 +20,11 @@ namespace qm::db {
 // "1E+5" -> 0); nothing when the text is not a number.
 std::optional<long long> neededDecimals(std::string_view number);
 
-// Makes `value` fit `column` of `table`. Fractional seconds beyond what a date-time column
-// keeps are cut off (never rounded up). Gives the refusal message when the value would be
-// rounded, for example "Value '3.14' for column ID of table EMP would be rounded".
-std::optional<std::string> fitToColumn(Value& value, const Column& column,
-                                       const std::string& table);
+// Makes `value` fit `column`. Zeros of fractional seconds beyond what a date-time column
+// keeps are dropped. Gives the refusal message when the value would be rounded or cut,
+// for example "Value '3.14' for column ID would be rounded", "Value '2024-01-15
+// 10:30:00.5' for column T would lose digits of its fractional seconds" (the row transfer
+// adds the row and the table).
+std::optional<std::string> fitToColumn(Value& value, const Column& column);
 
 }  // namespace qm::db

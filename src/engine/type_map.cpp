@@ -68,9 +68,11 @@ const std::vector<TypeRule>& typeRules() {
         {"BLOB", N::Any, N::Any, kNo, kNo, " longblob"},
         {"CLOB", N::Any, N::Any, kNo, kNo, " LONGTEXT"},
         {"DATE", N::Any, N::Any, kNo, kNo, " DATETIME"},
-        {"TIMESTAMP(6)", N::Any, N::Any, kNo, kNo, " DATETIME"},
-        {"TIMESTAMP(6) WITH LOCAL TIME ZONE", N::Any, N::Any, kNo, kNo, " DATETIME"},
-        {"TIMESTAMP(6) WITH TIME ZONE", N::Any, N::Any, kNo, kNo, " DATETIME"},
+        // Microseconds are kept: a bare DATETIME would drop them, and two rows that differ
+        // only in them would then collide under a unique index.
+        {"TIMESTAMP(6)", N::Any, N::Any, kNo, kNo, " DATETIME(6)"},
+        {"TIMESTAMP(6) WITH LOCAL TIME ZONE", N::Any, N::Any, kNo, kNo, " DATETIME(6)"},
+        {"TIMESTAMP(6) WITH TIME ZONE", N::Any, N::Any, kNo, kNo, " DATETIME(6)"},
         {"INTERVAL YEAR(2) TO MONTH", N::Any, N::Any, kNo, kNo, " varchar(20)"},
         {"INTERVAL DAY(2) TO SECOND(6)", N::Any, N::Any, kNo, kNo, " varchar(20)"},
         {"BINARY_DOUBLE", N::Any, N::Any, kNo, kNo, " varchar(20)"},

@@ -162,9 +162,9 @@ TEST_P(ClientDataSetTest, ValuesArriveUnchanged) {
 TEST_P(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringIt) {
     exec("create table emp (id bigint, pay decimal(8,2))");
     const std::vector<std::pair<std::string, Value>> cases = {
-        {"Value '3.14' for column id of table emp would be rounded", Value::decimal("3.14")},
-        {"Value '2.5' for column id of table emp would be rounded", Value::real(2.5)},
-        {"Value '3.5' for column id of table emp would be rounded", Value::text("3.5")},
+        {"Value '3.14' for column id would be rounded", Value::decimal("3.14")},
+        {"Value '2.5' for column id would be rounded", Value::real(2.5)},
+        {"Value '3.5' for column id would be rounded", Value::text("3.5")},
     };
     for (const auto& [message, value] : cases) {
         refusals_.clear();
@@ -177,8 +177,7 @@ TEST_P(ClientDataSetTest, AValueThatWouldBeRoundedRefusesItsRowInsteadOfStoringI
     refusals_.clear();
     addRow({{"id", Value::integer(1)}, {"pay", Value::decimal("1.005")}});
     EXPECT_EQ(data_.applyUpdates(0), 1);
-    EXPECT_EQ(refusals_, std::vector<std::string>{
-                             "Value '1.005' for column pay of table emp would be rounded"});
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Value '1.005' for column pay would be rounded"});
     EXPECT_TRUE(rows("select * from emp").empty());
 }
 
@@ -196,17 +195,26 @@ TEST_P(ClientDataSetTest, AnEarlierRefusalOfTheServerWinsOverALaterRoundedRow) {
     addRow({{"id", Value::decimal("3.14")}});
     addRow({{"id", Value::integer(2)}});
     EXPECT_EQ(data_.applyUpdates(0), 1);
-    EXPECT_EQ(refusals_,
-              std::vector<std::string>{"Value '3.14' for column id of table emp would be rounded"});
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Value '3.14' for column id would be rounded"});
     EXPECT_TRUE(rows("select * from emp").empty());  // the rows sent before it were rolled back
 }
 
-TEST_P(ClientDataSetTest, FractionalSecondsAreCutNeverRoundedUp) {
+// A fraction of a second the column cannot keep is neither cut nor rounded: the row is
+// refused. Zeros may go.
+TEST_P(ClientDataSetTest, FractionalSecondsAColumnCannotKeepRefuseTheRow) {
     exec("create table t (at datetime)");
     openOn("`t`");
+    addRow({{"at", Value::dateTime("2024-12-30 10:00:00.000000")}});
     addRow({{"at", Value::dateTime("2024-12-31 23:59:59.999999")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_,
+              std::vector<std::string>{"Value '2024-12-31 23:59:59.999999' for column "
+                                       "at would lose digits of its fractional seconds"});
+    EXPECT_EQ(data_.refusedRow(), 1u);
+    EXPECT_TRUE(rows("select at from t").empty());
+    addRow({{"at", Value::dateTime("2024-12-30 10:00:00.000000")}});
     ASSERT_EQ(data_.applyUpdates(0), 0);
-    EXPECT_EQ(rows("select at from t"), (Rows{{Value::dateTime("2024-12-31 23:59:59")}}));
+    EXPECT_EQ(rows("select at from t"), (Rows{{Value::dateTime("2024-12-30 10:00:00")}}));
 }
 
 TEST_P(ClientDataSetTest, ReservedWordsAndBackticksInNamesWork) {
@@ -477,6 +485,134 @@ TEST_P(ClientDataSetTest, LargeBatchesArriveWhole) {
     EXPECT_EQ(rows("select count(*), sum(id) from t"),
               (Rows{{Value::integer(60000), Value::decimal(std::to_string(sum))}}));
     EXPECT_EQ(matching, 60000);
+}
+
+// A row whose key is taken is refused on every path, also when it equals the stored row
+// in every column (LOAD DATA counts such a row nowhere but in its warnings).
+TEST_P(ClientDataSetTest, ARowWhoseKeyIsTakenIsRefusedEvenWhenItEqualsTheStoredOne) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<int, const char*>> stored;
+        std::vector<std::pair<int, const char*>> batch;
+        size_t refusedRow;
+    };
+    const Case cases[] = {
+        {"equal to a stored row", {{1, "a"}}, {{2, "b"}, {1, "a"}, {3, "c"}}, 1},
+        {"twice in one batch", {}, {{5, "x"}, {6, "y"}, {5, "x"}}, 2},
+        {"every row already there", {{1, "a"}, {2, "b"}}, {{1, "a"}, {2, "b"}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("drop table if exists k");
+        exec("create table k (id int primary key, v varchar(5))");
+        for (const auto& [id, v] : c.stored)
+            exec("insert into k values (" + std::to_string(id) + ", '" + v + "')");
+        refusals_.clear();
+        openOn("`k`");
+        for (const auto& [id, v] : c.batch)
+            addRow({{"id", Value::integer(id)}, {"v", Value::text(v)}});
+        EXPECT_EQ(data_.applyUpdates(0), 1);
+        ASSERT_EQ(refusals_.size(), 1u);
+        EXPECT_NE(refusals_[0].find("Duplicate entry"), std::string::npos) << refusals_[0];
+        EXPECT_EQ(data_.refusedRow(), c.refusedRow);
+        EXPECT_EQ(data_.appliedRows(), 0u);
+        EXPECT_EQ(rows("select count(*) from k"),
+                  (Rows{{Value::integer(static_cast<long long>(c.stored.size()))}}));
+    }
+}
+
+// Strict mode lets a date-time into a DATE or TIME column with only a note, the time or
+// the date gone; such a note refuses the row like an error. A note that changes nothing
+// does not.
+TEST_P(ClientDataSetTest, AValueChangedWithOnlyANoteIsRefused) {
+    exec("create table d (id int, d date, t time)");
+    openOn("`d`");
+    addRow({{"id", Value::integer(1)},
+            {"d", Value::dateTime("2024-01-15 00:00:00")},
+            {"t", Value::text("10:30:00")}});
+    addRow({{"id", Value::integer(2)},
+            {"d", Value::dateTime("2024-01-15 10:30:00")},
+            {"t", Value::text("10:30:00")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(refusals_, std::vector<std::string>{"Data truncated for column 'd' at row 2"});
+    EXPECT_EQ(data_.refusedRow(), 1u);
+    EXPECT_TRUE(rows("select * from d").empty());
+
+    addRow({{"id", Value::integer(3)},
+            {"d", Value::dateTime("2024-01-15 00:00:00")},
+            {"t", Value::text("10:30:00")}});
+    ASSERT_EQ(data_.applyUpdates(0), 0);
+    EXPECT_EQ(rows("select count(*) from d"), (Rows{{Value::integer(1)}}));
+}
+
+// A table that cannot roll back keeps the rows stored before a refused one; the count
+// says exactly how many, whether the server or the row buffer refused it.
+TEST_P(ClientDataSetTest, ATableWithoutTransactionsCountsExactlyTheRowsItKeeps) {
+    exec("create table m (id int primary key, v varchar(3)) engine=MyISAM");
+    openOn("`m`");
+    for (int id = 1; id <= 5; ++id)
+        addRow({{"id", Value::integer(id)}, {"v", Value::text(id == 4 ? "long" : "ok")}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(data_.appliedRows(), 3u);
+    EXPECT_EQ(data_.refusedRow(), 3u);
+    EXPECT_EQ(rows("select count(*) from m"), (Rows{{Value::integer(3)}}));
+
+    refusals_.clear();
+    addRow({{"id", Value::integer(10)}, {"v", Value::text("ok")}});
+    addRow({{"id", Value::decimal("11.5")}, {"v", Value::text("ok")}});  // would be rounded
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    EXPECT_EQ(data_.appliedRows(), 1u);
+    EXPECT_EQ(data_.refusedRow(), 1u);
+    EXPECT_EQ(rows("select count(*) from m"), (Rows{{Value::integer(4)}}));
+}
+
+// Sets a server-wide variable for one test (the MySQL tests run one at a time).
+class ServerGlobal {
+public:
+    ServerGlobal(Session& session, std::string name, const std::string& value)
+        : session_(session), name_(std::move(name)) {
+        auto cursor = session_.query("select @@global." + name_);
+        if (cursor->fetch())
+            old_ = cursor->value(0).toText();
+        session_.execute("set global " + name_ + " = " + value);
+    }
+    ~ServerGlobal() { session_.execute("set global " + name_ + " = " + old_); }
+
+private:
+    Session& session_;
+    std::string name_;
+    std::string old_;
+};
+
+// A row larger than the server takes in one statement is refused before it is sent (the
+// server would close the connection); the connection stays usable. LOAD DATA takes such
+// rows.
+TEST_P(ClientDataSetTest, ARowLargerThanTheServersPacketIsRefusedAndTheConnectionLives) {
+    ServerGlobal packet(session(), "max_allowed_packet", "1048576");
+    conn_.close();
+    conn_.open();
+    data_.setConnection(&conn_);
+    exec("create table big (id int, doc longtext)");
+    openOn("`big`");
+    addRow({{"id", Value::integer(1)}, {"doc", Value::text("small")}});
+    addRow({{"id", Value::integer(2)}, {"doc", Value::text(std::string(3'000'000, 'x'))}});
+    const int refused = data_.applyUpdates(0);
+    if (streams()) {
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(rows("select id, length(doc) from big order by id"),
+                  (Rows{{Value::integer(1), Value::integer(5)},
+                        {Value::integer(2), Value::integer(3'000'000)}}));
+        return;
+    }
+    EXPECT_EQ(refused, 1);
+    ASSERT_EQ(refusals_.size(), 1u);
+    EXPECT_EQ(refusals_[0].rfind("Row too large for the MySQL server:", 0), 0u) << refusals_[0];
+    EXPECT_NE(refusals_[0].find("max_allowed_packet is 1048576 bytes; column doc alone holds "
+                                "3000000 bytes"),
+              std::string::npos)
+        << refusals_[0];
+    EXPECT_EQ(data_.refusedRow(), 1u);
+    EXPECT_TRUE(rows("select * from big").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(ApplyPaths, ClientDataSetTest, ::testing::Values("insert", "load-data"),

@@ -53,12 +53,16 @@ InsertBatch threeRows() {
     return b;
 }
 
-std::vector<std::string> statements(const InsertBatch& b, size_t budget) {
+std::vector<std::string> statements(const InsertBatch& b, size_t budget,
+                                    std::vector<std::pair<size_t, size_t>>* ranges = nullptr) {
     std::vector<std::string> out;
-    forEachInsertStatement(b, budget, escapeForTest, [&](const std::string& s) {
-        out.push_back(s);
-        return true;
-    });
+    forEachInsertStatement(b, budget, escapeForTest,
+                           [&](const std::string& s, size_t first, size_t count) {
+                               out.push_back(s);
+                               if (ranges != nullptr)
+                                   ranges->emplace_back(first, count);
+                               return true;
+                           });
     return out;
 }
 
@@ -69,7 +73,9 @@ TEST(MysqlSqlTest, PutsAllRowsIntoOneStatementWhenTheyFit) {
 }
 
 TEST(MysqlSqlTest, SplitsByTheBudgetKeepingEveryRowOnce) {
-    const std::vector<std::string> got = statements(threeRows(), 70);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    const std::vector<std::string> got = statements(threeRows(), 70, &ranges);
+    EXPECT_EQ(ranges, (std::vector<std::pair<size_t, size_t>>{{0, 2}, {2, 1}}));
     EXPECT_EQ(got, (std::vector<std::string>{
                        "INSERT INTO `T` (`ID`,`NAME`) VALUES (1,'bbbbbbbbbb'),(2,'cccccccccc')",
                        "INSERT INTO `T` (`ID`,`NAME`) VALUES (3,'dddddddddd')"}));
@@ -78,14 +84,16 @@ TEST(MysqlSqlTest, SplitsByTheBudgetKeepingEveryRowOnce) {
 }
 
 TEST(MysqlSqlTest, ARowLargerThanTheBudgetGoesAlone) {
-    const std::vector<std::string> got = statements(threeRows(), 10);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    const std::vector<std::string> got = statements(threeRows(), 10, &ranges);
     ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(ranges, (std::vector<std::pair<size_t, size_t>>{{0, 1}, {1, 1}, {2, 1}}));
     EXPECT_EQ(got[2], "INSERT INTO `T` (`ID`,`NAME`) VALUES (3,'dddddddddd')");
 }
 
 TEST(MysqlSqlTest, StopsWhenTheServerRefusesAStatement) {
     int sent = 0;
-    forEachInsertStatement(threeRows(), 10, escapeForTest, [&](const std::string&) {
+    forEachInsertStatement(threeRows(), 10, escapeForTest, [&](const std::string&, size_t, size_t) {
         ++sent;
         return false;
     });

@@ -69,32 +69,49 @@ TEST(FitToColumnTest, RefusesValuesThatWouldBeRounded) {
     };
     for (const FitCase& c : cases) {
         Value v = c.value;
-        EXPECT_EQ(fitToColumn(v, c.column, "EMP").has_value(), c.refused)
+        EXPECT_EQ(fitToColumn(v, c.column).has_value(), c.refused)
             << ::testing::PrintToString(c.value) << " into " << c.column.name;
         EXPECT_EQ(v, c.value);
     }
 }
 
-TEST(FitToColumnTest, TheRefusalNamesTableColumnAndValue) {
+TEST(FitToColumnTest, TheRefusalNamesColumnAndValue) {
     Value v = Value::decimal("3.14");
-    EXPECT_EQ(fitToColumn(v, column("ID", ColumnType::Integer), "EMP"),
-              "Value '3.14' for column ID of table EMP would be rounded");
+    EXPECT_EQ(fitToColumn(v, column("ID", ColumnType::Integer)),
+              "Value '3.14' for column ID would be rounded");
 }
 
-TEST(FitToColumnTest, CutsFractionalSecondsToWhatTheColumnKeeps) {
-    const std::tuple<const char*, int, const char*> cases[] = {
-        {"2024-12-31 23:59:59.999999", 0, "2024-12-31 23:59:59"},
-        {"2024-12-31 23:59:59.999999", 3, "2024-12-31 23:59:59.999"},
+TEST(FitToColumnTest, FractionalSecondsAreKeptOrTheRowIsRefused) {
+    struct Case {
+        const char* in;
+        int scale;
+        const char* out;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"2024-12-31 23:59:59.999999", 0, nullptr},
+        {"2024-12-31 23:59:59.999999", 3, nullptr},
+        {"2024-12-31 23:59:59.000001", 0, nullptr},
+        {"2024-12-31 23:59:59.123000", 3, "2024-12-31 23:59:59.123"},
+        {"2024-12-31 23:59:59.000000", 0, "2024-12-31 23:59:59"},
+        {"2024-12-31T23:59:59.0", 0, "2024-12-31T23:59:59"},
         {"2024-12-31 23:59:59.5", 6, "2024-12-31 23:59:59.5"},
+        {"2024-12-31 23:59:59.999999", 6, "2024-12-31 23:59:59.999999"},
         {"2024-12-31 23:59:59", 0, "2024-12-31 23:59:59"},
-        {"2024-12-31T23:59:59.9", 0, "2024-12-31T23:59:59"},
         {"not a date.99", 0, "not a date.99"},
     };
-    for (const auto& [in, scale, out] : cases) {
-        Value v = Value::dateTime(in);
-        EXPECT_FALSE(fitToColumn(v, column("HIRED", ColumnType::DateTime, scale), "EMP"));
-        EXPECT_EQ(v, Value::dateTime(out)) << in << " scale " << scale;
+    for (const Case& c : cases) {
+        Value v = Value::dateTime(c.in);
+        const std::optional<std::string> refusal =
+            fitToColumn(v, column("HIRED", ColumnType::DateTime, c.scale));
+        EXPECT_EQ(refusal.has_value(), c.out == nullptr) << c.in << " scale " << c.scale;
+        if (c.out != nullptr) {
+            EXPECT_EQ(v, Value::dateTime(c.out)) << c.in << " scale " << c.scale;
+        }
     }
+    Value v = Value::text("2024-01-15 10:30:00.5");
+    EXPECT_EQ(fitToColumn(v, column("T", ColumnType::DateTime)),
+              "Value '2024-01-15 10:30:00.5' for column T would lose digits of its fractional "
+              "seconds");
 }
 
 }  // namespace

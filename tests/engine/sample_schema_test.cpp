@@ -59,9 +59,19 @@ std::string canonicalNumber(const std::string& text) {
     return negative && out != "0" ? "-" + out : out;
 }
 
+// A date-time with its fraction's trailing zeros dropped: "10:30:00.500000" and
+// "10:30:00.5" are the same instant, "10:30:00.000000" is "10:30:00".
+std::string canonicalDateTime(std::string t) {
+    const size_t point = t.find('.');
+    if (point == std::string::npos)
+        return t;
+    const size_t last = t.find_last_not_of('0');
+    t.resize(last == point ? point : last + 1);
+    return t;
+}
+
 // What a value must look like in a target column of `type`: numbers exactly, date-times
-// cut to the second (the type table makes every date-time a DATETIME), everything else
-// byte for byte.
+// with every digit of their fraction, everything else byte for byte.
 Cell expected(const db::Value& v, db::ColumnType type) {
     if (v.isNull())
         return std::nullopt;
@@ -71,7 +81,7 @@ Cell expected(const db::Value& v, db::ColumnType type) {
         case db::ColumnType::Decimal:
             return canonicalNumber(t);
         case db::ColumnType::DateTime:
-            return t.substr(0, t.find('.'));
+            return canonicalDateTime(t);
         default:
             return t;
     }

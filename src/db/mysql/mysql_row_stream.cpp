@@ -243,21 +243,16 @@ int LocalInfileGate::error(void* state, char* message, unsigned int length) {
 
 namespace {
 
-// "Records: 3  Deleted: 0  Skipped: 0  Warnings: 0"
-unsigned long long deletedCount(const std::string& info) {
-    const size_t at = info.find("Deleted: ");
-    if (at == std::string::npos)
-        return 0;
-    return std::strtoull(info.c_str() + at + 9, nullptr, 10);
-}
+constexpr unsigned kLockWaitTimeout = 1205;  // a failure of the wait, not of a row
 
 class LoadDataStream final : public RowStream {
 public:
     LoadDataStream(ConnectionHandle connection, std::shared_ptr<LocalInfileGate> gate,
-                   std::string statement)
+                   std::string statement, const WaitLimits& limits)
         : connection_(std::move(connection)),
           gate_(std::move(gate)),
-          statement_(std::move(statement)) {
+          statement_(std::move(statement)),
+          limits_(limits) {
         gate_->open(&channel_);
         chunk_.reserve(kChunkBytes + 4096);
         writer_ = std::thread([this] { runBatches(); });
@@ -360,34 +355,38 @@ private:
 
     // One batch: false when it failed, and nothing more may be sent.
     bool runBatch() {
+        const Clock::time_point started = Clock::now();
         const bool statementFailed =
             mysql_real_query(handle(), statement_.data(), statement_.size()) != 0;
         const unsigned code = statementFailed ? mysql_errno(handle()) : 0;
-        const std::string message = statementFailed ? lastError(handle()) : std::string();
+        const std::string message =
+            statementFailed ? failureText(handle(), started, limits_) : std::string();
         const unsigned warnings = statementFailed ? 0 : mysql_warning_count(handle());
-        const char* info = statementFailed ? nullptr : mysql_info(handle());
-        const unsigned long long deleted = deletedCount(info != nullptr ? info : "");
+        const my_ulonglong stored = statementFailed ? 0 : mysql_affected_rows(handle());
         const std::optional<InfileChannel::Item> mark = channel_.takeEnd();
+        const size_t sent = mark ? mark->rowCount : 0;
 
         InfileChannel::Outcome outcome;
         bool ok = true;
-        if (statementFailed && isClientError(code)) {
+        if (statementFailed && (isClientError(code) || code == kLockWaitTimeout)) {
             mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
             outcome.failure = message;
             ok = false;
-        } else if (statementFailed || warnings > 0 || deleted > 0) {
+        } else if (statementFailed || warnings > 0 || stored != sent) {
             // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL
-            // column"): the INSERT that follows gives the message every other path gives.
+            // column"), and a skipped duplicate is only a warning: the INSERT that follows
+            // gives the message every other path gives.
             rollback(outcome);
             outcome.result.resend = true;
             ok = false;
         } else if (!mark || !mark->commit) {
             ok = rollback(outcome);
-        } else if (mysql_real_query(handle(), "COMMIT", 6) != 0) {
-            outcome.failure = lastError(handle());
+        } else if (const Clock::time_point committing = Clock::now();
+                   mysql_real_query(handle(), "COMMIT", 6) != 0) {
+            outcome.failure = failureText(handle(), committing, limits_);
             ok = false;
         } else {
-            outcome.result.committed = mark->rowCount;
+            outcome.result.committed = sent;
         }
         if (mark && mark->report)
             channel_.report(std::move(outcome));
@@ -404,6 +403,7 @@ private:
     ConnectionHandle connection_;
     std::shared_ptr<LocalInfileGate> gate_;
     const std::string statement_;
+    const WaitLimits limits_;
     InfileChannel channel_;
     // The caller's side.
     std::string chunk_;
@@ -417,12 +417,13 @@ private:
 std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
-                                              const std::vector<std::string>& columns) {
+                                              const std::vector<std::string>& columns,
+                                              const WaitLimits& limits) {
     // The rows are utf8mb4 like the session: text columns take them without a conversion
     // (measurably cheaper for the server than a binary file), and binary columns take the
     // bytes as they are.
     std::string statement = std::string("LOAD DATA LOCAL INFILE '") + kStreamName +
-                            "' REPLACE INTO TABLE " + quoteIdentifier(table) +
+                            "' IGNORE INTO TABLE " + quoteIdentifier(table) +
                             " CHARACTER SET utf8mb4 (";
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
@@ -431,7 +432,7 @@ std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
     }
     statement.push_back(')');
     return std::make_unique<LoadDataStream>(std::move(connection), std::move(gate),
-                                            std::move(statement));
+                                            std::move(statement), limits);
 }
 
 }  // namespace qm::db::mysql

@@ -5,12 +5,13 @@
 // included, so that the server goes from one batch to the next without waiting for it.
 //
 // LOAD DATA differs from INSERT in two ways that matter here, both handled:
-// - With LOCAL the server turns refused values into warnings. REPLACE makes them errors
-//   again under strict mode, but lets a row with an existing key replace the old row.
-//   So a batch whose statement fails, warns or replaces a row is rolled back and asks
-//   for its rows again through INSERT, which refuses exactly what it should, with the
-//   message the INSERT path gives. Refusals cost a second pass; good rows do not. The
-//   stream sends nothing after such a batch.
+// - With LOCAL the server turns refused values into warnings and skips a row whose key is
+//   taken (IGNORE), counting it only as a warning. So a batch whose statement fails,
+//   warns or stores fewer rows than were sent is rolled back and asks for its rows again
+//   through INSERT, which refuses exactly what it should, with the message the INSERT
+//   path gives. Refusals cost a second pass; good rows do not. The stream sends nothing
+//   after such a batch. (REPLACE would turn refused values into errors, but a row equal
+//   to a stored one replaces it without a trace in the statement's counts.)
 // - A server may ask the client for any file. The session installs callbacks that only
 //   ever hand out the rows of the stream that is open, under the name the stream used,
 //   and refuse everything else: no file is ever read for the server.
@@ -23,6 +24,7 @@
 
 #include "db/driver.h"
 #include "db/mysql/mysql_handle.h"
+#include "db/mysql/mysql_waits.h"
 
 namespace qm::db::mysql {
 
@@ -53,6 +55,7 @@ private:
 std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
-                                              const std::vector<std::string>& columns);
+                                              const std::vector<std::string>& columns,
+                                              const WaitLimits& limits);
 
 }  // namespace qm::db::mysql

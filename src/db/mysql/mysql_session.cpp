@@ -10,6 +10,8 @@
 #include "db/mysql/mysql_result.h"
 #include "db/mysql/mysql_row_stream.h"
 #include "db/mysql/mysql_sql.h"
+#include "db/mysql/mysql_waits.h"
+#include "db/mysql/mysql_warnings.h"
 #include "platform/error.h"
 
 namespace qm::db::mysql {
@@ -26,6 +28,9 @@ constexpr const char* kSessionSetup =
 constexpr size_t kPacketMargin = 64 * 1024;
 // Bigger statements gain nothing in speed and cost memory.
 constexpr size_t kMaxStatementBytes = 16 * 1024 * 1024;
+// The client library's own limit on a packet: the server's max_allowed_packet decides.
+constexpr unsigned long kClientPacketLimit = 1024ul * 1024 * 1024;
+constexpr unsigned kLockWaitTimeoutCode = 1205;
 
 enum class ApplyPath { Auto, Insert, LoadData };
 
@@ -54,10 +59,12 @@ bool isCharsetName(const std::string& name) {
 
 class MysqlSession final : public Session {
 public:
-    MysqlSession(ConnectionHandle connection, std::string charset, ApplyPath path)
-        : connection_(std::move(connection)), charset_(std::move(charset)) {
+    MysqlSession(ConnectionHandle connection, std::string charset, ApplyPath path,
+                 WaitLimits limits)
+        : connection_(std::move(connection)), charset_(std::move(charset)), limits_(limits) {
         gate_->install(handle());
         run(kSessionSetup);
+        run(lockWaitStatement(limits_));
         checkCharset();
         budget_ = statementBudget();
         loadData_ = path != ApplyPath::Insert && serverAllowsLocalInfile();
@@ -76,6 +83,7 @@ public:
 
     void execute(const std::string& sql) override {
         requireIdle();
+        transactional_.clear();  // a statement may drop a table or change its engine
         run(sql);
         // A statement that returns rows anyway must be read to the end, or the connection
         // would refuse the next command.
@@ -89,26 +97,62 @@ public:
         ApplyResult result;
         if (batch.rows.empty())
             return result;
+        // A table that cannot roll back keeps every row of a statement before the refused
+        // one: one row per statement, so that the rows stored are known exactly.
+        const bool undoable = transactional(batch.table);
         run("START TRANSACTION");
-        std::optional<std::string> clientFailure;
+        std::optional<std::string> failure;  // not a refusal of a row
+        size_t stored = 0;
         const Escaper escape = appendEscaped;
-        forEachInsertStatement(batch, budget_, escape, [&](const std::string& statement) {
-            if (mysql_real_query(handle(), statement.data(), statement.size()) == 0)
+        bool rowNamed = true;  // the refusal's row is known, not just its statement's
+        auto refuse = [&](std::string message, size_t row) {
+            result.refusal = std::move(message);
+            result.refusedRow = row;
+        };
+        forEachInsertStatement(
+            batch, undoable ? budget_ : 0, escape,
+            [&](const std::string& statement, size_t firstRow, size_t rowCount) {
+                if (statement.size() >= packet_) {
+                    refuse(tooLargeMessage(batch, firstRow, statement.size()), firstRow);
+                    return false;
+                }
+                const Clock::time_point started = Clock::now();
+                if (mysql_real_query(handle(), statement.data(), statement.size()) != 0) {
+                    const unsigned code = mysql_errno(handle());
+                    std::string message = failureText(handle(), started, limits_);
+                    if (isClientError(code) || code == kLockWaitTimeoutCode) {
+                        failure = std::move(message);
+                    } else {
+                        rowNamed = rowCount == 1 || rowInMessage(message).has_value();
+                        const size_t row = rowOf(message, firstRow);
+                        refuse(std::move(message), row);
+                    }
+                    return false;
+                }
+                if (mysql_warning_count(handle()) > 0) {
+                    if (std::optional<ServerWarning> w = firstValueChange(handle())) {
+                        if (!undoable) {
+                            stored += rowCount;
+                            w->message +=
+                                " (the row is stored so: the table's engine cannot take it back)";
+                        }
+                        rowNamed = rowCount == 1 || rowInMessage(w->message).has_value();
+                        refuse(w->message, rowOf(w->message, firstRow));
+                        return false;
+                    }
+                }
+                stored += rowCount;
                 return true;
-            const unsigned code = mysql_errno(handle());
-            if (isClientError(code)) {
-                clientFailure = lastError(handle());
-            } else {
-                result.refusal = lastError(handle());
-            }
-            return false;
-        });
-        if (clientFailure) {
+            });
+        if (failure) {
             mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
-            throw Error(*clientFailure);
+            throw Error(*failure);
         }
+        if (result.refusal && !rowNamed && undoable)
+            findRefusedRow(batch, result);
         if (result.refusal || !batch.commit) {
             run("ROLLBACK");
+            result.committed = undoable ? 0 : stored;
             return result;
         }
         run("COMMIT");
@@ -116,12 +160,42 @@ public:
         return result;
     }
 
+    // A refusal of a multi-row statement that names no row ("Duplicate entry '5' for key
+    // 'PRIMARY'"): the rows go again one by one in a transaction that is rolled back, and
+    // the first one refused is the one reported. Costs a second pass on refusals only.
+    void findRefusedRow(const InsertBatch& batch, ApplyResult& result) {
+        run("ROLLBACK");
+        run("START TRANSACTION");
+        const Escaper escape = appendEscaped;
+        forEachInsertStatement(
+            batch, 0, escape, [&](const std::string& statement, size_t row, size_t) {
+                if (statement.size() >= packet_)
+                    return false;  // refused already for its size
+                if (mysql_real_query(handle(), statement.data(), statement.size()) == 0) {
+                    if (mysql_warning_count(handle()) == 0 || !firstValueChange(handle()))
+                        return true;
+                } else if (isClientError(mysql_errno(handle()))) {
+                    throw Error(lastError(handle()));
+                } else {
+                    result.refusal = lastError(handle());
+                }
+                result.refusedRow = row;
+                return false;
+            });
+    }
+
+    bool alive() override {
+        if (gate_->busy())
+            return true;
+        return mysql_ping(handle()) == 0;
+    }
+
     std::unique_ptr<RowStream> openRowStream(const std::string& table,
                                              const std::vector<std::string>& columns) override {
         requireIdle();
         if (!loadData_ || columns.empty() || !transactional(table))
             return nullptr;
-        return openLoadDataStream(connection_, gate_, table, columns);
+        return openLoadDataStream(connection_, gate_, table, columns, limits_);
     }
 
     std::string declaredCharset() const override { return charset_; }
@@ -134,9 +208,10 @@ private:
             throw Error("The MySQL connection is busy sending rows");
     }
 
-    // The stream loads with REPLACE and relies on rolling the batch back when a row would
-    // have replaced another; only a transactional table can undo that, so any other table
-    // is written with plain INSERTs, which never touch the rows already there.
+    // Whether a refused batch can be rolled back. The stream relies on that (it loads,
+    // then rolls back a batch the server changed or skipped rows of), so only such tables
+    // are streamed; the others get one INSERT per row, so that the rows stored before a
+    // refusal are known exactly.
     bool transactional(const std::string& table) {
         const auto known = transactional_.find(table);
         if (known != transactional_.end())
@@ -160,9 +235,45 @@ private:
     }
 
     void run(std::string_view sql) {
-        if (mysql_real_query(handle(), sql.data(), sql.size()) != 0) {
-            throw Error(lastError(handle()));
+        const Clock::time_point started = Clock::now();
+        if (mysql_real_query(handle(), sql.data(), sql.size()) != 0)
+            throw Error(failureText(handle(), started, limits_));
+    }
+
+    // The row a refusal names, as its place in the batch: the statement's own row count
+    // from 1 turned into the batch's, or the statement's first row when none is named.
+    static size_t rowOf(const std::string& message, size_t firstRow) {
+        const std::optional<size_t> row = rowInMessage(message);
+        return row ? firstRow + *row - 1 : firstRow;
+    }
+
+    // A statement the server would not even read: refused here, before it is sent,
+    // since the server answers it by closing the connection.
+    std::string tooLargeMessage(const InsertBatch& batch, size_t row, size_t bytes) const {
+        const std::vector<Value>& values = batch.rows[row];
+        auto length = [](const Value& v) {
+            switch (v.kind()) {
+                case Value::Kind::Null:
+                case Value::Kind::Integer:
+                case Value::Kind::Double:
+                    return v.toText().size();
+                default:
+                    return v.asString().size();
+            }
+        };
+        size_t largest = 0;
+        for (size_t c = 1; c < values.size(); ++c) {
+            if (length(values[c]) > length(values[largest]))
+                largest = c;
         }
+        std::string message = "Row too large for the MySQL server: its INSERT statement needs " +
+                              std::to_string(bytes) + " bytes, and max_allowed_packet is " +
+                              std::to_string(packet_) + " bytes";
+        if (!values.empty() && largest < batch.columns.size()) {
+            message += "; column " + batch.columns[largest] + " alone holds " +
+                       std::to_string(length(values[largest])) + " bytes";
+        }
+        return message;
     }
 
     // The chosen character set only names the tables' DEFAULT CHARSET later; a name the
@@ -177,17 +288,18 @@ private:
 
     size_t statementBudget() {
         auto cursor = query("SELECT @@max_allowed_packet");
-        size_t packet = 1024 * 1024;
         if (cursor->fetch() && cursor->value(0).kind() == Value::Kind::Integer) {
-            packet = static_cast<size_t>(cursor->value(0).asInteger());
+            packet_ = static_cast<size_t>(cursor->value(0).asInteger());
         }
-        const size_t budget = packet > 2 * kPacketMargin ? packet - kPacketMargin : packet / 2;
+        const size_t budget = packet_ > 2 * kPacketMargin ? packet_ - kPacketMargin : packet_ / 2;
         return std::min(budget, kMaxStatementBytes);
     }
 
     ConnectionHandle connection_;
     std::shared_ptr<LocalInfileGate> gate_ = std::make_shared<LocalInfileGate>();
     std::string charset_;
+    WaitLimits limits_;
+    size_t packet_ = 1024 * 1024;  // the server's max_allowed_packet
     size_t budget_ = 0;
     bool loadData_ = false;
     std::map<std::string, bool> transactional_;  // per target table: may be streamed
@@ -198,6 +310,7 @@ private:
 std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     const ConnectOptions o = parseConnectOptions(paramLines);
     const ApplyPath path = applyPathFromEnvironment();
+    const WaitLimits limits = waitLimitsFromEnvironment();
     MYSQL* raw = mysql_init(nullptr);
     if (raw == nullptr)
         throw Error("The MySQL client library could not be initialised");
@@ -208,12 +321,17 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     // The session's own callbacks answer every file request (see mysql_row_stream.h).
     unsigned localInfile = path == ApplyPath::Insert ? 0 : 1;
     mysql_optionsv(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    unsigned network = limits.networkSeconds;
+    mysql_optionsv(raw, MYSQL_OPT_READ_TIMEOUT, &network);
+    mysql_optionsv(raw, MYSQL_OPT_WRITE_TIMEOUT, &network);
+    unsigned long packet = kClientPacketLimit;
+    mysql_optionsv(raw, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
     if (mysql_real_connect(raw, o.host.empty() ? nullptr : o.host.c_str(), o.user.c_str(),
                            o.password.c_str(), o.database.empty() ? nullptr : o.database.c_str(),
                            o.port, nullptr, 0) == nullptr) {
         throw Error(lastError(raw));
     }
-    return std::make_unique<MysqlSession>(std::move(connection), o.charset, path);
+    return std::make_unique<MysqlSession>(std::move(connection), o.charset, path, limits);
 }
 
 }  // namespace qm::db::mysql

@@ -87,30 +87,29 @@ void appendLiteral(std::string& out, const Value& value, const Escaper& escape) 
 }
 
 void forEachInsertStatement(const InsertBatch& batch, size_t budget, const Escaper& escape,
-                            const std::function<bool(const std::string&)>& send) {
+                            const StatementSender& send) {
     if (batch.rows.empty())
         return;
     const std::string head = insertHead(batch);
     std::string statement = head;
-    size_t rowsInStatement = 0;
+    size_t firstRow = 0;
     for (size_t r = 0; r < batch.rows.size(); ++r) {
         const size_t mark = statement.size();
-        if (rowsInStatement > 0)
+        if (r > firstRow)
             statement.push_back(',');
         appendRow(statement, batch, r, escape);
-        if (statement.size() > budget && rowsInStatement > 0) {
+        if (statement.size() > budget && r > firstRow) {
             // This row does not fit any more: send what was there and start over with it.
             std::string tail = statement.substr(mark + 1);
             statement.resize(mark);
-            if (!send(statement))
+            if (!send(statement, firstRow, r - firstRow))
                 return;
             statement = head;
             statement.append(tail);
-            rowsInStatement = 0;
+            firstRow = r;
         }
-        ++rowsInStatement;
     }
-    send(statement);
+    send(statement, firstRow, batch.rows.size() - firstRow);
 }
 
 }  // namespace qm::db::mysql

@@ -26,9 +26,12 @@ using Escaper = std::function<void(std::string& out, std::string_view text)>;
 void appendLiteral(std::string& out, const Value& value, const Escaper& escape);
 
 // Builds the INSERT statements for a batch. Each statement holds as many rows as fit into
-// `budget` bytes (a single row larger than that goes alone; the server then judges it).
-// `send` gets each statement in turn; returning false stops the building.
+// `budget` bytes (a single row larger than that goes alone; the caller judges it). `send`
+// gets each statement in turn with the place of its first row in the batch and its number
+// of rows; returning false stops the building.
+using StatementSender =
+    std::function<bool(const std::string& statement, size_t firstRow, size_t rowCount)>;
 void forEachInsertStatement(const InsertBatch& batch, size_t budget, const Escaper& escape,
-                            const std::function<bool(const std::string&)>& send);
+                            const StatementSender& send);
 
 }  // namespace qm::db::mysql

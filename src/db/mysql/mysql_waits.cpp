@@ -1,0 +1,66 @@
+#include "db/mysql/mysql_waits.h"
+
+#include <errmsg.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "db/mysql/mysql_handle.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace qm::db::mysql {
+
+namespace {
+
+constexpr unsigned kLockWaitTimeout = 1205;  // ER_LOCK_WAIT_TIMEOUT
+
+unsigned secondsFromEnvironment(const char* name, unsigned fallback) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0')
+        return fallback;
+    const std::optional<int> n = text::toInt(v);
+    if (!n || *n < 1)
+        throw Error(std::string(name) + " '" + v + "' is not a whole number of seconds");
+    return static_cast<unsigned>(*n);
+}
+
+}  // namespace
+
+WaitLimits waitLimitsFromEnvironment() {
+    WaitLimits limits;
+    limits.lockWaitSeconds =
+        secondsFromEnvironment("QUILLMERE_MYSQL_LOCK_WAIT", limits.lockWaitSeconds);
+    limits.networkSeconds =
+        secondsFromEnvironment("QUILLMERE_MYSQL_NETWORK_TIMEOUT", limits.networkSeconds);
+    return limits;
+}
+
+std::string lockWaitStatement(const WaitLimits& limits) {
+    const std::string s = std::to_string(limits.lockWaitSeconds);
+    return "SET SESSION lock_wait_timeout = " + s + ", innodb_lock_wait_timeout = " + s;
+}
+
+bool connectionGone(unsigned code) {
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST ||
+           code == CR_SERVER_LOST_EXTENDED;
+}
+
+std::string failureText(MYSQL* connection, Clock::time_point started, const WaitLimits& limits) {
+    const unsigned code = mysql_errno(connection);
+    std::string message = lastError(connection);
+    if (code == kLockWaitTimeout) {
+        message += " (waited " + std::to_string(limits.lockWaitSeconds) +
+                   " s for a lock that another session holds on the table)";
+    } else if (connectionGone(code)) {
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started);
+        if (waited.count() + 1 >= static_cast<long long>(limits.networkSeconds)) {
+            message += " (the server gave no answer within " +
+                       std::to_string(limits.networkSeconds) + " s)";
+        }
+    }
+    return message;
+}
+
+}  // namespace qm::db::mysql

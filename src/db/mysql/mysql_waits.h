@@ -1,0 +1,41 @@
+// How long a session waits for the server, and what a failed wait says.
+//
+// Left to the server's defaults, a table locked by another session holds a run for up to
+// a day (lock_wait_timeout), and a frozen server holds it for ever. Every session bounds
+// both: lock waits end after kLockWaitSeconds, and a read or write that gets no answer
+// ends after kNetworkSeconds, far more than the largest batch or statement takes. The
+// failure then says what was waited for.
+#pragma once
+
+#include <mysql.h>
+
+#include <chrono>
+#include <string>
+
+namespace qm::db::mysql {
+
+struct WaitLimits {
+    unsigned lockWaitSeconds = 300;  // lock_wait_timeout and innodb_lock_wait_timeout
+    unsigned networkSeconds = 900;   // the client library's read and write timeouts
+};
+
+// The limits in force. QUILLMERE_MYSQL_LOCK_WAIT and QUILLMERE_MYSQL_NETWORK_TIMEOUT (whole
+// seconds, 1 or more) replace them, for the tests; a value that is no such number is an
+// error naming it.
+WaitLimits waitLimitsFromEnvironment();
+
+// The statement that sets the session's lock waits.
+std::string lockWaitStatement(const WaitLimits& limits);
+
+// When a statement started, so that a failure can tell whether a wait ran out.
+using Clock = std::chrono::steady_clock;
+
+// The client library's last message on `connection`, with what was waited for when the
+// failure was a wait that ran out: a lock wait (1205), or no answer from the server
+// within the network timeout.
+std::string failureText(MYSQL* connection, Clock::time_point started, const WaitLimits& limits);
+
+// True for the client's codes of a connection that is gone (2006, 2013, 2055).
+bool connectionGone(unsigned code);
+
+}  // namespace qm::db::mysql
