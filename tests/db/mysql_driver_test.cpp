@@ -10,6 +10,7 @@
 #include "db/sql_connection.h"
 #include "platform/error.h"
 #include "support/mysql_server.h"
+#include "platform/scoped_env.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -159,6 +160,42 @@ TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
     session().execute("kill " + cursor->value(0).toText());
     InsertBatch batch{"t", {"id"}, {{Value::integer(1)}}};
     EXPECT_THROW(victim->insertRows(batch), Error);
+}
+
+// Waits are bounded and say what was waited for: a table another session holds locked,
+// a server that gives no answer.
+TEST_F(MysqlDriverTest, WaitsEndWithAMessageSayingWhatWasWaitedFor) {
+    session().execute("create table t (id int)");
+    session().execute("lock tables t write");
+    {
+        test::ScopedEnv lockWait("QUILLMERE_MYSQL_LOCK_WAIT", "1");
+        auto waiting = mysql::connect(params());
+        try {
+            waiting->query("select * from t");
+            ADD_FAILURE() << "the locked table was read";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Lock wait timeout exceeded; try restarting transaction (waited 1 s for a "
+                      "lock that another session holds on the table)");
+        }
+    }
+    session().execute("unlock tables");
+    {
+        test::ScopedEnv network("QUILLMERE_MYSQL_NETWORK_TIMEOUT", "1");
+        auto waiting = mysql::connect(params());
+        try {
+            waiting->execute("select sleep(5)");
+            ADD_FAILURE() << "the statement came back";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("(the server gave no answer within 1 s)"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(waiting->alive());
+    }
+    test::ScopedEnv bad("QUILLMERE_MYSQL_LOCK_WAIT", "soon");
+    EXPECT_EQ(connectError(params()),
+              "QUILLMERE_MYSQL_LOCK_WAIT 'soon' is not a whole number of seconds");
 }
 
 }  // namespace
