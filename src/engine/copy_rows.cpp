@@ -41,18 +41,32 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
     context.errors.RowErrorFlag = false;
     context.errors.RowErrorMessage.clear();
     long long committed = 0;
+    long long handedOver = 0;     // rows given to the applies so far
+    long long inFlightStart = 0;  // rows before the batch in flight
     std::vector<size_t> fields;
 
     // An apply point hands the batch over and reading goes on while the server finishes
-    // it; its outcome is taken at the next apply point, or as soon as it is known.
+    // it; its outcome is taken at the next apply point, or as soon as it is known. A
+    // refusal names the source row: the server counts rows within its statement.
     auto settle = [&] {
-        if (mysqldata.applyInFlight() && mysqldata.settleApply() == 0)
-            committed += static_cast<long long>(mysqldata.appliedRows());
+        if (!mysqldata.applyInFlight())
+            return;
+        const int refused = mysqldata.settleApply();
+        committed += static_cast<long long>(mysqldata.appliedRows());
+        if (refused != 0 && mysqldata.refusedRow()) {
+            const long long row =
+                inFlightStart + static_cast<long long>(*mysqldata.refusedRow()) + 1;
+            context.errors.RowErrorMessage +=
+                " (row " + std::to_string(row) + " of table " + oracleName + ")";
+        }
     };
     auto applyBuffered = [&] {
         settle();
-        if (!context.errors.RowErrorFlag)
-            mysqldata.startApply();  // else the rows read since are not sent
+        if (context.errors.RowErrorFlag)
+            return;  // the rows read since are not sent
+        inFlightStart = handedOver;
+        handedOver += static_cast<long long>(mysqldata.bufferedRows());
+        mysqldata.startApply();
     };
     auto applyAndReopen = [&] {
         applyBuffered();

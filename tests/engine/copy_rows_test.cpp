@@ -96,7 +96,8 @@ TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
     source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 180");
     copy("T");
     EXPECT_FALSE(success);
-    EXPECT_EQ(errorText.rfind("Data too long for column 'NAME'", 0), 0u) << errorText;
+    // The server counts rows within its statement; the message names the source row.
+    EXPECT_EQ(errorText, "Data too long for column 'NAME' at row 80 (row 180 of table T)");
     EXPECT_EQ(rowCount("`T`"), 100);
     EXPECT_EQ(log(), (Lines{"Insert table T 100 Rows ", errorText}));
     EXPECT_TRUE(form->RowErrors.RowErrorFlag);
@@ -165,9 +166,35 @@ TEST_F(CopyRowsTest, AValueThatWouldBeRoundedIsRefused) {
     source.exec("insert into N values (1), (3.14), (3)");
     copy("N");
     EXPECT_FALSE(success);
-    EXPECT_EQ(errorText, "Value '3.14' for column ID of table N would be rounded");
+    EXPECT_EQ(errorText, "Value '3.14' for column ID would be rounded (row 2 of table N)");
     EXPECT_EQ(rowCount("`N`"), 0);
     EXPECT_EQ(log(), (Lines{"Insert table N 0 Rows ", errorText}));
+}
+
+// Into a table that cannot roll back (Merge into a user's MyISAM table), the rows before a
+// refused one stay; the line counts exactly those, on every way of writing rows.
+TEST_F(CopyRowsTest, ATableWithoutTransactionsIsCountedExactly) {
+    sourceTable("T", 300);
+    source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 250");
+    exec("create table `T` (`ID` decimal(10,0) primary key, `NAME` varchar(40)) engine=MyISAM");
+    copy("T", false);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(rowCount("`T`"), 249);
+    EXPECT_EQ(log(), (Lines{"Insert table T 249 Rows ", errorText}));
+    EXPECT_EQ(errorText, "Data too long for column 'NAME' at row 1 (row 250 of table T)");
+}
+
+// Merging rows that are already there (or a source row twice) adds nothing and says so.
+TEST_F(CopyRowsTest, RowsAlreadyInTheTargetAreRefusedNotCountedAsCopied) {
+    sourceTable("T", 250);
+    exec("create table `T` (`ID` decimal(10,0) primary key, `NAME` varchar(40))");
+    copy("T", false);
+    ASSERT_TRUE(success) << errorText;
+    copy("T", false);
+    EXPECT_FALSE(success);
+    EXPECT_EQ(rowCount("`T`"), 250);
+    EXPECT_EQ(errorText, "Duplicate entry '1' for key 'PRIMARY' (row 1 of table T)");
+    EXPECT_EQ(log().end()[-2], "Insert table T 0 Rows ");
 }
 
 TEST_F(CopyRowsTest, ColumnsTheTargetLacksAreLeftOutSilently) {
