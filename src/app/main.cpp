@@ -16,12 +16,14 @@
 #include "engine/tcc.h"
 #include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
+#include "platform/termination_signals.h"
 #include "shell/error_display.h"
 #include "shell/main_form.h"
 #include "shell/main_form_layout.h"
 #include "ui/builder_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_port.h"
+#include "ui/termination_watch.h"
 
 namespace {
 
@@ -92,6 +94,17 @@ int main(int argc, char** argv) {
 
     qm::engine::Tcc cc(services.services().clipboard);
     form.setCc(&cc);
+
+    // SIGINT and SIGTERM end the program as Close does, settings saved; a run under way
+    // first stops at its next check and writes its closing lines.
+    form.interruptSignal = &qm::platform::terminationRequested;
+    qm::ui::TerminationWatch termination([&form] {
+        if (form.Interrupted)
+            return;
+        form.interrupt();
+        if (!form.RunActive)
+            QCoreApplication::exit(0);  // also ends a message box waiting for an answer
+    });
 
     int rc = 0;
     if (!form.TerminateRequested && !ui.mainWindowCloseRequested()) {

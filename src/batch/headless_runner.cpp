@@ -96,7 +96,8 @@ std::string headlessUsage() {
 }
 
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
-                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err) {
+                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
+                std::function<bool()> interruptRequested) {
     if (args.empty()) {
         err << headlessUsage();
         return kNotStarted;
@@ -106,6 +107,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     shell::Taaform1 form(ui, services, connections, shell::Taaform1::Options{args, {}});
     engine::Tcc cc(clipboard);
     form.setCc(&cc);
+    form.interruptSignal = std::move(interruptRequested);
     ui.watch(form["sc"]);
 
     form.FormCreate();
@@ -119,7 +121,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     shell::runGuarded(ui, [&] { form.FormDestroy(); });
 
     if (!form.RunStarted)
-        return kNotStarted;
+        return form.Interrupted ? kTableFailed : kNotStarted;
     return form.FailedTables == 0 && !runErrors ? kAllConverted : kTableFailed;
 }
 

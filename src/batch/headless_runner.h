@@ -6,6 +6,7 @@
 // error ended it); 2 the run could not start (settings file, connection, table list).
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@ namespace qm::batch {
 
 enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2 };
 
-// Runs the unattended conversion of `args.front()` (a settings file).
+// Runs the unattended conversion of `args.front()` (a settings file). `interruptRequested`
+// is polled during the run: once it answers true, the run stops as after a confirmed
+// Stop, still writes its closing lines and the log file, and the status is 1.
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
-                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err);
+                db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
+                std::function<bool()> interruptRequested = {});
 
 // The text --help prints.
 std::string headlessUsage();

@@ -6,6 +6,7 @@
 #include "batch/headless_runner.h"
 #include "db/driver.h"
 #include "platform/linux_services.h"
+#include "platform/termination_signals.h"
 
 namespace {
 class NoClipboard : public qm::platform::Clipboard {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     NoOpener opener;
     qm::platform::LinuxServices platformServices(clipboard, opener);
     qm::db::DefaultConnectionFactory connections;
+    qm::platform::watchTerminationSignals();
     return qm::batch::runHeadless(args, platformServices.services, connections, std::cout,
-                                  std::cerr);
+                                  std::cerr, &qm::platform::terminationRequested);
 }

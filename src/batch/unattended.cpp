@@ -2,6 +2,10 @@
 // presses Next through every step, converts the chosen tables, saves the log next to the
 // settings file and ends.
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "batch/settings_file.h"
 #include "platform/error.h"
@@ -34,7 +38,9 @@ void Taaform1::startUnattended() {
         TerminateRequested = true;
         return;
     }
-    ApplyBatchSettings();
+    // From here on the log file is this run's: an earlier run's log never stands for it.
+    writeBatchLog();
+    withBatchLog([this] { ApplyBatchSettings(); });
     setTimer1Enabled(true);
 }
 
@@ -57,34 +63,81 @@ void Taaform1::ApplyBatchSettings() {
 
 void Taaform1::continueUnattended() {
     for (int step = 1; step <= 4; ++step) {
+        if (endChainIfInterrupted())
+            return;
         if (CurrentStep == step)
             btnextClick();
     }
+    if (endChainIfInterrupted())
+        return;
     if (CurrentStep == 5 && !StopRequested) {
         chooseBatchTables();
         btnextClick();
     }
 }
 
+// Asked to end before the conversion began: the log says so, once, and the chain stops.
+bool Taaform1::endChainIfInterrupted() {
+    if (RunStarted || !interrupted())
+        return false;
+    if (!interruptLogged_) {
+        interruptLogged_ = true;
+        log_.append("The run was interrupted before any table was converted");
+        finishBatchLog(std::nullopt);
+    }
+    return true;
+}
+
+// Each listed name takes the first available entry equal to it, in the order of the
+// numbers, as if it were selected and added alone; done in one pass, so that a list of
+// tens of thousands of tables takes no longer than reading it.
 void Taaform1::chooseBatchTables() {
+    MissingTables.clear();
     if (batchValue("alltables") == "1") {
         Button2Click();
         return;
     }
     Control& available = form_["availabletables"];
+    Control& selected = form_["selecttables"];
+    std::unordered_map<std::string_view, size_t> firstAt;
+    for (size_t pos = available.items.size(); pos-- > 0;)
+        firstAt[available.items[pos]] = pos;
+
+    std::vector<bool> taken(available.items.size());
+    std::vector<size_t> order;
+    std::unordered_set<std::string> missing;
     const size_t lines = form_["ValueListEditorbat"].items.size();
     for (size_t i = 0; i < lines; ++i) {
         const std::string name = batchValue("tables" + std::to_string(i));
         if (name.empty())
             continue;
-        for (int pos = 0; pos < list::count(available); ++pos) {
-            if (available.items[pos] != name)
-                continue;
-            list::setSelected(available, pos, true);
-            Button1Click();
-            break;
+        const auto at = firstAt.find(name);
+        if (at == firstAt.end()) {
+            if (missing.insert(name).second)
+                MissingTables.push_back(name);
+        } else if (!taken[at->second]) {  // a table listed twice is chosen once
+            taken[at->second] = true;
+            order.push_back(at->second);
         }
     }
+    for (size_t pos : order)
+        list::insert(selected, list::count(selected), available.items[pos]);
+
+    std::vector<std::string> keptItems;
+    std::vector<bool> keptSelected;
+    int keptIndex = -1;
+    for (size_t pos = 0; pos < available.items.size(); ++pos) {
+        if (taken[pos])
+            continue;
+        if (static_cast<int>(pos) <= available.itemIndex)
+            keptIndex = static_cast<int>(keptItems.size());
+        keptItems.push_back(std::move(available.items[pos]));
+        keptSelected.push_back(pos < available.selected.size() && available.selected[pos]);
+    }
+    available.items = std::move(keptItems);
+    available.selected = std::move(keptSelected);
+    available.itemIndex = keptIndex;
+    applyNextRule();
 }
 
 }  // namespace qm::shell

@@ -42,6 +42,8 @@ void Taaform1::step3Click() {
     if (text::trim(database.text).empty()) {
         ui_.showMessage("Please enter database name");
         form_.setFocus("edtdatabase");
+        if (BatchMode)
+            log_.append("Please enter database name");  // the log file tells why it ended
         throw Abort();
     }
     mysqlconnect.close();

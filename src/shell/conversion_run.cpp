@@ -1,26 +1,34 @@
 // Step 5's leave action: the conversion run, its Stop button and its log.
+#include <map>
+#include <utility>
+
 #include "engine/target_name.h"
 #include "platform/error.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 #include "shell/main_form.h"
 
 namespace qm::shell {
 
 namespace {
-enum class Mode { Overwrite, Merge, Skip };
-
-Mode modeOf(int index) {
+Taaform1::RunMode modeOf(int index) {
     if (index == 0)
-        return Mode::Overwrite;
+        return Taaform1::RunMode::Overwrite;
     if (index == 2)
-        return Mode::Skip;
-    return Mode::Merge;
+        return Taaform1::RunMode::Skip;
+    return Taaform1::RunMode::Merge;
 }
 
 std::string failureLine(int failed, int total) {
+    if (total == 0)
+        return "The conversion ended with errors: no table was converted.";
     return "The conversion ended with errors: " + std::to_string(failed) + " of " +
            std::to_string(total) + (total == 1 ? " table" : " tables") +
            " did not convert completely (see the messages above).";
+}
+
+std::string tablesText(size_t n) {
+    return std::to_string(n) + (n == 1 ? " table was" : " tables were");
 }
 }  // namespace
 
@@ -56,20 +64,34 @@ void Taaform1::mysqldataReconcileError(const std::string& message) {
     RowErrors.RowErrorMessage = message;
 }
 
+bool Taaform1::interrupted() {
+    if (!Interrupted && interruptSignal && interruptSignal())
+        interrupt();
+    return Interrupted;
+}
+
+void Taaform1::interrupt() {
+    Interrupted = true;
+    // A run ends with its closing lines and then closes the window; without a run the
+    // window closes now.
+    if (RunActive)
+        StopRequested = true;
+    else
+        ui_.closeMainWindow();
+}
+
 void Taaform1::CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                         const std::string& oracleName, const std::string& mySqlName,
                         engine::RunLog& log, bool& Success, std::string& ErrorText) {
     engine::CopyContext context{cc(), [this] { ui_.processPendingEvents(); },
-                                [this] { return StopRequested; }, RowErrors};
+                                [this] { return interrupted() || StopRequested; }, RowErrors};
     engine::CopyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
 }
 
 void Taaform1::step5Click() {
-    engine::Tcc& tables = cc();
     engine::RunLog& log = log_;
     form_["pg"].activePage = 5;
-    const Mode mode = modeOf(form_["processtable"].itemIndex);
-    const bool indexesWanted = !form_["chkskipindex"].checked;
+    const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked};
     form_["btback"].enabled = false;
     form_["btnext"].enabled = false;
     Control& cancel = form_["btcancel"];
@@ -86,87 +108,153 @@ void Taaform1::step5Click() {
     FailedTables = -1;
 
     const std::vector<std::string> chosen = form_["selecttables"].items;
+    const std::vector<std::string> missing = std::exchange(MissingTables, {});
     int failedTables = 0;
-    for (const std::string& T : chosen) {
+    // Listed for the run but not in the source: nothing is passed over in silence.
+    for (const std::string& T : missing) {
+        log.append("Table " + T + " is not in the Oracle schema: not converted");
+        log.append("");
+        ++failedTables;
+    }
+    if (chosen.empty() && missing.empty()) {
+        log.append("No table to convert: the Oracle schema holds none of the tables asked for");
+        log.append("");
+    }
+    // Each MySQL name is written by one source table only: with upper-case names, EMP
+    // and emp would otherwise both become EMP and the second would replace the first.
+    // Names are compared without letter case: servers on Windows and macOS fold it.
+    std::map<std::string, std::string> targets;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        const std::string& T = chosen[i];
+        if (interrupted()) {
+            const size_t left = chosen.size() - i;
+            log.append("The run was interrupted: " + tablesText(left) + " not converted");
+            log.append("");
+            failedTables += static_cast<int>(left);
+            break;
+        }
         if (StopRequested) {
             StopRequested = false;
             throw Abort();
         }
         const std::string N = engine::TargetName(T, form_["chkuppercase"].checked);
-        const bool exists = tables.TableExists(mysqldata, N);
-        bool failed = false;
-        bool Success = false;
-        std::string ErrorText;
-
-        if (exists && mode == Mode::Overwrite) {
-            log.append("Drop table " + N + "... ");
-            tables.DropTable(mysqlexec, N, Success, ErrorText);
-            log.append(Success ? "Drop table " + N + "...Done" : ErrorText);
-            failed |= !Success;
+        const auto [taken, fresh] = targets.emplace(text::toUpperAscii(N), T);
+        if (!fresh) {
+            log.append("Table " + T + " is not converted: its MySQL name " + N +
+                       " is already the name of table " + taken->second + " in this run");
             log.append("");
+            ++failedTables;
+            continue;
         }
-        if (exists && mode == Mode::Skip) {
-            log.append("Skip table " + N + "... ");
+        bool failed = true;
+        try {
+            failed = convertTable(T, N, run);
+        } catch (const Abort&) {
+            throw;
+        } catch (const Error& e) {
+            // A failure the table's own steps do not report, such as the existence test
+            // on a connection that broke: the table fails, and the run goes on if it can.
+            log.append(e.what());
             log.append("");
-        }
-        if (!exists || mode == Mode::Overwrite) {
-            log.append("Create table " + N + "... ");
-            const Control& charsets = form_["cbcharset"];
-            const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
-            tables.CreateTable(oracledata, mysqlexec, T, N, charset, Success, ErrorText);
-            if (Success) {
-                log.replaceLast("Create table " + N + "...Done");
-            } else {
-                log.append(ErrorText);
-                failed = true;
-            }
-            log.append("");
-            if (indexesWanted) {
-                std::vector<std::string> indexFailures;
-                tables.CreateIndexes(oracledata, mysqlexec, T, N, Success, ErrorText,
-                                     &indexFailures);
-                for (const std::string& message : indexFailures)
-                    log.append(message);
-                if (!indexFailures.empty()) {
-                    log.append("");
-                    failed = true;
-                }
-            }
-        }
-        if (!form_["chktabledefi"].checked) {
-            if (exists && mode == Mode::Skip) {
-                log.append("Skip table " + N);
-                log.append("");
-            } else {
-                log.append("Insert table " + N + "... ");
-                ui_.processPendingEvents();
-                CopyRows(oracledata, mysqldata, T, N, log, Success, ErrorText);
-                if (Success) {
-                    log.replaceLast(log.last() + "...Done");
-                } else {
-                    log.append(ErrorText);
-                    failed = true;
-                }
-                log.append("");
-            }
         }
         if (failed)
             ++failedTables;
+        if (failed && !targetReachable()) {
+            const size_t left = chosen.size() - i - 1;
+            log.append("The connection to the MySQL server is lost: " + tablesText(left) +
+                       " not converted");
+            log.append("");
+            failedTables += static_cast<int>(left);
+            break;
+        }
     }
 
     // The tables are done: closing the window from here on (the unattended end does) is
     // no request to stop them.
     RunActive = false;
     FailedTables = failedTables;
+    const int total = static_cast<int>(chosen.size() + missing.size());
+    const bool clean = failedTables == 0 && total > 0;
     log.append(form_["Label29"].text);
-    log.append(failedTables == 0 ? form_["Label30"].text
-                                 : failureLine(failedTables, static_cast<int>(chosen.size())));
+    log.append(clean ? form_["Label30"].text : failureLine(failedTables, total));
     if (BatchMode) {
         log.append("The end time:" + services_.clock.nowText());
         writeBatchLog();
         ui_.closeMainWindow();
+    } else if (Interrupted) {
+        ui_.closeMainWindow();
     }
     log.append(form_["Label32"].text);
+}
+
+bool Taaform1::targetReachable() {
+    try {
+        return mysqlconnect.connected() && mysqlconnect.session().alive();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool Taaform1::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
+    engine::Tcc& tables = cc();
+    engine::RunLog& log = log_;
+    const bool exists = tables.TableExists(mysqldata, N);
+    bool failed = false;
+    bool Success = false;
+    std::string ErrorText;
+
+    if (exists && run.mode == RunMode::Overwrite) {
+        log.append("Drop table " + N + "... ");
+        tables.DropTable(mysqlexec, N, Success, ErrorText);
+        log.append(Success ? "Drop table " + N + "...Done" : ErrorText);
+        failed |= !Success;
+        log.append("");
+    }
+    if (exists && run.mode == RunMode::Skip) {
+        log.append("Skip table " + N + "... ");
+        log.append("");
+    }
+    if (!exists || run.mode == RunMode::Overwrite) {
+        log.append("Create table " + N + "... ");
+        const Control& charsets = form_["cbcharset"];
+        const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
+        tables.CreateTable(oracledata, mysqlexec, T, N, charset, Success, ErrorText);
+        if (Success) {
+            log.replaceLast("Create table " + N + "...Done");
+        } else {
+            log.append(ErrorText);
+            failed = true;
+        }
+        log.append("");
+        if (run.indexesWanted) {
+            std::vector<std::string> indexFailures;
+            tables.CreateIndexes(oracledata, mysqlexec, T, N, Success, ErrorText, &indexFailures);
+            for (const std::string& message : indexFailures)
+                log.append(message);
+            if (!indexFailures.empty()) {
+                log.append("");
+                failed = true;
+            }
+        }
+    }
+    if (!form_["chktabledefi"].checked) {
+        if (exists && run.mode == RunMode::Skip) {
+            log.append("Skip table " + N);
+            log.append("");
+        } else {
+            log.append("Insert table " + N + "... ");
+            ui_.processPendingEvents();
+            CopyRows(oracledata, mysqldata, T, N, log, Success, ErrorText);
+            if (Success) {
+                log.replaceLast(log.last() + "...Done");
+            } else {
+                log.append(ErrorText);
+                failed = true;
+            }
+            log.append("");
+        }
+    }
+    return failed;
 }
 
 void Taaform1::writeBatchLog() {

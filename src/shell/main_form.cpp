@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/error.h"
 #include "shell/english_texts.h"
 #include "shell/error_display.h"
 #include "shell/main_form_layout.h"
@@ -145,6 +146,48 @@ void Taaform1::applyNextRule() {
 }
 
 void Taaform1::btnextClick() {
+    // The unattended chain presses Next inside Next; the outermost press finishes the log
+    // file when an error ends the chain.
+    if (BatchMode && nextDepth_ == 0) {
+        ++nextDepth_;
+        struct Depth {
+            int& depth;
+            ~Depth() { --depth; }
+        } depth{nextDepth_};
+        withBatchLog([this] { pressNext(); });
+        return;
+    }
+    pressNext();
+}
+
+void Taaform1::withBatchLog(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Abort&) {
+        finishBatchLog(std::nullopt);
+        throw;
+    } catch (const Error& e) {
+        finishBatchLog(e.what());
+        throw;
+    }
+}
+
+// An unattended run that an error or a stop ended leaves a log that says so, never the
+// log of an earlier run. The error itself is still shown as any error is.
+void Taaform1::finishBatchLog(const std::optional<std::string>& error) {
+    if (!BatchMode)
+        return;
+    if (error)
+        log_.append(*error);
+    log_.append("The end time:" + services_.clock.nowText());
+    try {
+        writeBatchLog();
+    } catch (const Error&) {
+        // The error being shown matters more; the log file keeps what it had.
+    }
+}
+
+void Taaform1::pressNext() {
     switch (CurrentStep) {
         case 2:
             step2Click();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,15 @@ public:
     int FailedTables = -1;
     // Set when start-up decided that the program ends as soon as start-up has finished.
     bool TerminateRequested = false;
+    // Tables the unattended table choice looked for and the source does not have; the
+    // next run reports each as failed.
+    std::vector<std::string> MissingTables;
+    // The program was asked to end (SIGINT, SIGTERM): a run under way stops like a
+    // confirmed Stop but still writes its closing lines, and the window then closes.
+    bool Interrupted = false;
+    void interrupt();
+    // Polled by the run for a pending request to end (the headless runner's signals).
+    std::function<bool()> interruptSignal;
 
     // The connections and datasets of the window.
     db::SqlConnection oracleconn;
@@ -136,7 +146,14 @@ public:
     platform::Services& services() { return services_; }
     const std::vector<std::string>& args() const { return options_.args; }
 
+    enum class RunMode { Overwrite, Merge, Skip };
+
 private:
+    struct RunSettings {
+        RunMode mode;
+        bool indexesWanted;
+    };
+
     class LogView : public engine::RunLog {
     public:
         explicit LogView(Form& form) : form_(form) {}
@@ -150,6 +167,17 @@ private:
 
     void wireActions();
     engine::Tcc& cc();
+    bool interrupted();
+    void pressNext();
+    bool endChainIfInterrupted();
+    // Runs `action`; an error or stop that ends it also finishes the unattended run's log
+    // file with the error's message.
+    void withBatchLog(const std::function<void()>& action);
+    void finishBatchLog(const std::optional<std::string>& error);
+    // Drops, skips, creates and fills one table; true when a step of it failed.
+    bool convertTable(const std::string& oracleName, const std::string& mySqlName,
+                      const RunSettings& run);
+    bool targetReachable();
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();
@@ -160,6 +188,8 @@ private:
     Options options_;
     Form form_{"aaform1"};
     bool timer1Enabled_ = false;
+    int nextDepth_ = 0;
+    bool interruptLogged_ = false;
     LogView log_{form_};
     engine::Tcc* cc_ = nullptr;  // not owned: lives as long as this window
 };

@@ -272,7 +272,12 @@ TEST_F(ApplyBatchSettingsTest, AnIndexThatIsNoWholeNumberStopsTheStart) {
         EXPECT_EQ(form->CurrentStep, 1) << c.what;
         EXPECT_EQ((*this)["pg"].activePage, 0) << c.what;
         EXPECT_FALSE(form->TerminateRequested) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "nightly run.log")) << c.what;
+        // The log file says why the run did not start.
+        const std::string when = fakes.clock.nowText();
+        const std::string message = c.error.substr(0, c.error.size() - 1);  // no full stop
+        EXPECT_EQ(fileBytes(scratch.path() / "nightly run.log"),
+                  "Start time:" + when + "\r\n" + message + "\r\nThe end time:" + when + "\r\n")
+            << c.what;
         ui.timers.clear();
     }
 }

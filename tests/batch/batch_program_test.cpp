@@ -12,11 +12,11 @@
 #include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
 #include "child_process.h"
-#include "support/desktop_entry_reader.h"
 #include "platform/desktop_shortcut.h"
 #include "platform/settings_file_store.h"
 #include "platform/sodium_secret_protector.h"
 #include "shell/main_form.h"
+#include "support/desktop_entry_reader.h"
 #include "support/fake_ui.h"
 #include "support/recording_factory.h"
 
@@ -130,7 +130,7 @@ TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("Access denied for user '" + server().user + "'"), std::string::npos)
         << r.err;
-    EXPECT_FALSE(std::filesystem::exists(logPath));
+    EXPECT_NE(fileBytes(logPath).find("Access denied for user"), std::string::npos);
     EXPECT_TRUE(tablesInMySql().empty());
 }
 

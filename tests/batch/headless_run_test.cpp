@@ -52,9 +52,11 @@ TEST_F(HeadlessRunTest, EveryTableConvertedIsStatusZero) {
     EXPECT_EQ(fakes.settings.values()->at("mysqldatabase"), database());
 }
 
-TEST_F(HeadlessRunTest, NothingToConvertIsStatusZero) {
-    EXPECT_EQ(run(listed(), {"tables1=NOT_THERE"}), batch::kAllConverted);
+TEST_F(HeadlessRunTest, NothingToConvertIsNoSuccess) {
+    EXPECT_EQ(run(listed(), {"tables1=NOT_THERE"}), batch::kTableFailed);
     EXPECT_TRUE(tablesInMySql().empty());
+    EXPECT_NE(fileBytes(logPath).find("Table NOT_THERE is not in the Oracle schema"),
+              std::string::npos);
 }
 
 TEST_F(HeadlessRunTest, ARowMySqlRefusesIsStatusOne) {
@@ -66,11 +68,14 @@ TEST_F(HeadlessRunTest, ARowMySqlRefusesIsStatusOne) {
     EXPECT_EQ(rowCount("JOBS"), 3);
 }
 
-TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenIsNotSuccess) {
+// The log file is begun at the start, so a log that cannot be written stops the run
+// before anything is converted.
+TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     std::filesystem::create_directory(logPath);  // the log's name is taken by a folder
-    EXPECT_EQ(run(settings()), batch::kTableFailed);
+    EXPECT_EQ(run(settings()), batch::kNotStarted);
     EXPECT_NE(err.str().find("Cannot create file \"" + logPath.string() + "\""), std::string::npos)
         << err.str();
+    EXPECT_TRUE(tablesInMySql().empty());
 }
 
 TEST_F(HeadlessRunTest, AWrongMySqlPasswordIsStatusTwo) {
@@ -79,7 +84,7 @@ TEST_F(HeadlessRunTest, AWrongMySqlPasswordIsStatusTwo) {
     EXPECT_EQ(run(s), batch::kNotStarted);
     EXPECT_NE(err.str().find("Access denied for user '" + server().user + "'"), std::string::npos)
         << err.str();
-    EXPECT_FALSE(std::filesystem::exists(logPath));
+    EXPECT_NE(fileBytes(logPath).find("Access denied for user"), std::string::npos);
 }
 
 }  // namespace

@@ -70,23 +70,26 @@ TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
         std::function<void()> arrange;
         std::string message;  // on the error stream
         size_t attempts;      // connections tried
+        std::string logged;   // what the log file says between its start and end lines
     };
     const std::vector<Case> cases = {
         {"an index that is no whole number",
          [] { return std::string("accessmode=remote\r\nprocesstable=0\r\n"); }, [] {},
-         "Error: 'remote' is not a valid integer value.\n", 0},
+         "Error: 'remote' is not a valid integer value.\n", 0,
+         "'remote' is not a valid integer value"},
         {"the Oracle connection fails", [this] { return usableFile(); },
          [this] { connections.failWith[db::DriverKind::Oracle] = "ORA-12154: cannot resolve"; },
-         "Error: ORA-12154: cannot resolve.\n", 1},
+         "Error: ORA-12154: cannot resolve.\n", 1, "ORA-12154: cannot resolve"},
         {"the MySQL connection fails", [this] { return usableFile(); },
          [this] {
              connections.failWith.clear();
              connections.failWith[db::DriverKind::MySQL] = "Access denied for user 'loader'";
          },
-         "Error: Access denied for user 'loader'\n", 2},
+         "Error: Access denied for user 'loader'\n", 2, "Access denied for user 'loader'"},
         {"no database name",
          [this] { return "accessmode=0\r\nprocesstable=0\r\noracleh=" + source.service(); },
-         [this] { connections.failWith.clear(); }, "Please enter database name\n", 1},
+         [this] { connections.failWith.clear(); }, "Please enter database name\n", 1,
+         "Please enter database name"},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -95,7 +98,11 @@ TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
         EXPECT_EQ(run({settingsFile(c.file()).string()}), batch::kNotStarted) << c.what;
         EXPECT_EQ(err.str(), c.message) << c.what;
         EXPECT_EQ(connections.attempts.size(), c.attempts) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "run.log")) << c.what;
+        // The log of the run says why it ended, never an earlier run's word.
+        EXPECT_EQ(fileBytes(scratch.path() / "run.log"),
+                  "Start time:01/02/2024 10:20:30\r\n" + c.logged +
+                      "\r\nThe end time:01/02/2024 10:20:30\r\n")
+            << c.what;
     }
 }
 

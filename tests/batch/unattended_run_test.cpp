@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,14 +98,23 @@ TEST_F(UnattendedRunTest, ListedTablesGoByNumberOnceAndWithTheirExactCase) {
     EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "JOBS"}));
 }
 
-TEST_F(UnattendedRunTest, NoListedTableInTheSchemaWritesOnlyTheClosingLines) {
-    run(listed(), {"tables1=NOT_THERE", "tables2=jobs"});
+// A listed table the schema lacks (a typo, another letter case) is no silent success: each
+// is logged and counts as failed. A table listed twice is converted once, no error.
+TEST_F(UnattendedRunTest, ListedTablesTheSchemaLacksAreLoggedAndFailTheRun) {
+    run(listed(),
+        {"tables1=NOT_THERE", "tables2=jobs", "tables3=JOBS", "tables4=JOBS", "tables5=NOT_THERE"});
     expectTheBatchEnd();
     EXPECT_EQ(log(),
-              (Lines{std::string("Start time:") + kClock, "Conversion is Completed",
-                     "Wizard has migrated your Oracle database to MySQL server successfully.",
+              (Lines{std::string("Start time:") + kClock,
+                     "Table NOT_THERE is not in the Oracle schema: not converted", "",
+                     "Table jobs is not in the Oracle schema: not converted", "",
+                     "Create table JOBS...Done", "", "Insert table JOBS 3 Rows ...Done", "",
+                     "Conversion is Completed",
+                     "The conversion ended with errors: 2 of 3 tables did not convert completely "
+                     "(see the messages above).",
                      std::string("The end time:") + kClock, "Click 'Finish' to exit the wizard."}));
-    EXPECT_TRUE(tablesInMySql().empty());
+    EXPECT_EQ(tablesInMySql(), (Lines{"JOBS"}));
+    EXPECT_EQ(form->FailedTables, 2);
 }
 
 TEST_F(UnattendedRunTest, ANegativeExistingTableModeMergesIntoTheTable) {
@@ -175,7 +185,10 @@ TEST_F(UnattendedRunTest, AStopDuringTheLastTableEndsTheRunOnce) {
     EXPECT_EQ(inFile.back(), std::string("The end time:") + kClock);
 }
 
-TEST_F(UnattendedRunTest, AConnectionErrorStopsTheChainWithoutALog) {
+// The chain stops at the failing step with the error shown; the log file, begun when the
+// run started, says why it ended (an earlier run's log does not stay in its place).
+TEST_F(UnattendedRunTest, AConnectionErrorStopsTheChainAndTheLogSaysWhy) {
+    std::ofstream(logPath, std::ios::binary) << "Start time:earlier\r\nConversion is Completed\r\n";
     batch::BatchSettings s = settings();
     s.mysqlp = "wrong password";
     run(s);
@@ -183,7 +196,11 @@ TEST_F(UnattendedRunTest, AConnectionErrorStopsTheChainWithoutALog) {
     EXPECT_NE(ui.errors[0].find("Access denied"), std::string::npos) << ui.errors[0];
     EXPECT_EQ(form->CurrentStep, 3);
     EXPECT_EQ(ui.closeCount, 0);
-    EXPECT_FALSE(std::filesystem::exists(logPath));
+    const Lines inFile = splitCrlf(fileBytes(logPath));
+    ASSERT_EQ(inFile.size(), 3u) << fileBytes(logPath);
+    EXPECT_EQ(inFile[0], std::string("Start time:") + kClock);
+    EXPECT_NE(inFile[1].find("Access denied"), std::string::npos) << inFile[1];
+    EXPECT_EQ(inFile[2], std::string("The end time:") + kClock);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_rows.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "server_wizard.h"
@@ -220,6 +221,85 @@ TEST_F(ConversionRunTest, IndexFailuresAreLoggedAfterTheCreateBlock) {
     EXPECT_EQ(rowCount("`X`"), 2);
 }
 
+// With upper-case names, EMP and emp both become EMP: the second would drop and replace
+// the first. It fails instead, naming both, and the first table stays as it was.
+TEST_F(ConversionRunTest, TwoSourceTablesWithOneMySqlNameFailTheSecond) {
+    sourceTable("EMP", 3);
+    source.addDictionaryColumns(
+        "emp", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 40)});
+    convert({"EMP", "emp"});
+    EXPECT_EQ(log(),
+              concat(Lines{"Create table EMP...Done", "", "Insert table EMP 3 Rows ...Done", "",
+                           "Table emp is not converted: its MySQL name EMP is already the "
+                           "name of table EMP in this run",
+                           ""},
+                     failureEnd("1 of 2 tables")));
+    EXPECT_EQ(rowCount("`EMP`"), 3);
+}
+
+// A server that goes away fails the table it happened in with the client's message; the
+// tables after it are counted as not converted, and the run still ends with its closing
+// lines instead of stopping on an error box.
+TEST_F(ConversionRunTest, ALostServerFailsItsTableAndTheRunEndsWithItsClosingLines) {
+    sourceTable("T", 6000);
+    sourceTable("U", 3);
+    sourceTable("V", 3);
+    ui.onProcessEvents = [this] {
+        if (stopPressed || form->runLog().last() != "Insert table T 300 Rows ")
+            return;
+        stopPressed = true;
+        const std::string ids =
+            "select id from information_schema.processlist where db = database() and id <> "
+            "connection_id()";
+        for (const std::string& id : texts(ids))
+            exec("kill connection " + id);
+    };
+    convert({"T", "U", "V"});
+    ASSERT_TRUE(stopPressed);
+    const Lines lines = log();
+    ASSERT_EQ(lines.size(), 11u) << ::testing::PrintToString(lines);
+    const long long stored = rowCount("`T`");
+    EXPECT_EQ(lines[2], engine::progressLine("T", stored));
+    EXPECT_FALSE(lines[3].empty());
+    EXPECT_EQ(lines[4], lines[3]);
+    EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),
+              concat(Lines{"",
+                           "The connection to the MySQL server is lost: 2 tables were not "
+                           "converted",
+                           ""},
+                     failureEnd("3 of 3 tables")));
+    EXPECT_FALSE(tableExists("U"));
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+}
+
+// SIGINT or SIGTERM reach the run as a request to end: the transfer under way ends like a
+// confirmed Stop, the batch already handed over stored and counted; the tables after it
+// are counted as not converted; the closing lines follow and the window closes.
+TEST_F(ConversionRunTest, AnInterruptEndsTheRunWithItsClosingLinesAndClosesTheWindow) {
+    sourceTable("T", 6000);
+    sourceTable("U", 3);
+    bool signalled = false;
+    ui.onProcessEvents = [&] {
+        if (form->runLog().last() == "Insert table T 5200 Rows ")
+            signalled = true;
+    };
+    toStepFive();
+    ASSERT_FALSE(HasFatalFailure());
+    form->interruptSignal = [&] { return signalled; };
+    ui.closeCount = 0;
+    shell::list::add((*this)["selecttables"], "T");
+    shell::list::add((*this)["selecttables"], "U");
+    form->click("btnext");
+    EXPECT_EQ(log(), concat(Lines{"Create table T...Done", "", "Insert table T 5100 Rows ",
+                                  "Operation aborted", "Operation aborted", "",
+                                  "The run was interrupted: 1 table was not converted", ""},
+                            failureEnd("2 of 2 tables")));
+    EXPECT_EQ(rowCount("`T`"), 5100);
+    EXPECT_FALSE(tableExists("U"));
+    EXPECT_EQ(ui.closeCount, 1);
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+}
+
 // --- Stop ----------------------------------------------------------------------------
 
 // Stop pressed while row 150 is copied is seen at the next look after row 200: rows 101
@@ -331,7 +411,12 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
     const Lines end = {"Conversion is Completed",
                        "Wizard has migrated your Oracle database to MySQL server successfully.",
                        "The end time:01/02/2024 10:20:30"};
-    for (const Case& c : {Case{{"T"}, concat(done, end)}, Case{{}, end}}) {
+    // A run that converts nothing is no success.
+    const Lines nothing = {
+        "No table to convert: the Oracle schema holds none of the tables asked for", "",
+        "Conversion is Completed", "The conversion ended with errors: no table was converted.",
+        "The end time:01/02/2024 10:20:30"};
+    for (const Case& c : {Case{{"T"}, concat(done, end)}, Case{{}, nothing}}) {
         SCOPED_TRACE(c.tables.size());
         exec("drop table if exists `T`");
         const auto settings = scratch.path() / "night.run.qmset";
