@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -56,8 +57,8 @@ Lines catalogueOf(const std::filesystem::path& file) {
 class BatchProgramTest : public BatchServerTest {
 protected:
     // Runs the program with `args` in a desktop session of its own under the scratch folder.
-    ChildResult runProgram(std::vector<std::string> args,
-                           const std::filesystem::path& workDir = {}) {
+    ChildResult runProgram(std::vector<std::string> args, const std::filesystem::path& workDir = {},
+                           const ChildSignal& signal = {}) {
         args.insert(args.begin(), QM_BATCH_PROGRAM);
         std::map<std::string, std::string> env = {
             {"HOME", (root / "home").string()},
@@ -71,7 +72,7 @@ protected:
         }
         for (const char* folder : {"home", "data"})
             std::filesystem::create_directories(root / folder);
-        return runChild(args, env, workDir.empty() ? root : workDir, root);
+        return runChild(args, env, workDir.empty() ? root : workDir, root, signal);
     }
 
     std::filesystem::path plainSettings(const batch::BatchSettings& s, const Lines& extra = {}) {
@@ -121,6 +122,42 @@ TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
     EXPECT_NE(fileBytes(logPath).find("1 of 4 tables did not convert completely"),
               std::string::npos);
     EXPECT_EQ(rowCount("JOBS"), 3) << "the other tables still convert";
+}
+
+// SIGTERM and SIGINT during a transfer: the batch handed over is stored and counted, the
+// run ends with its closing lines and the log file, and the status is 1.
+TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        session().execute("drop table if exists BIG, JOBS");
+        if (sig == SIGTERM) {
+            source.addTable(
+                "BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+            source.exec(
+                "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 "
+                "from seq where n < 400000) select n, 'row ' || n from seq");
+        }
+        batch::BatchSettings s = settings();
+        s.alltables = "0";
+        const ChildResult r =
+            runProgram({plainSettings(s, {"tables1=BIG", "tables2=JOBS"}).string()}, {},
+                       {sig, "Create table BIG...Done"});
+        EXPECT_EQ(r.exitCode, 1) << r.err << r.out;
+        const Lines log = splitCrlf(fileBytes(logPath));
+        ASSERT_GE(log.size(), 11u) << fileBytes(logPath);
+        const long long stored = rowCount("BIG");
+        EXPECT_LT(stored, 400000);
+        EXPECT_EQ(
+            Lines(log.begin() + 1, log.end() - 1),
+            (Lines{"Create table BIG...Done", "",
+                   "Insert table BIG " + std::to_string(stored) + " Rows ", "Operation aborted",
+                   "Operation aborted", "", "The run was interrupted: 1 table was not converted",
+                   "", "Conversion is Completed",
+                   "The conversion ended with errors: 2 of 2 tables did not convert "
+                   "completely (see the messages above)."}));
+        EXPECT_EQ(log.back().rfind("The end time:", 0), 0u) << log.back();
+        EXPECT_EQ(tablesInMySql(), Lines{"BIG"});
+    }
 }
 
 TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {

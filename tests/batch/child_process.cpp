@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace qm::test {
 
@@ -36,7 +39,8 @@ private:
 
 ChildResult runChild(const std::vector<std::string>& argv,
                      const std::map<std::string, std::string>& env,
-                     const std::filesystem::path& workDir, const std::filesystem::path& scratch) {
+                     const std::filesystem::path& workDir, const std::filesystem::path& scratch,
+                     const ChildSignal& signal) {
     const std::filesystem::path outFile = scratch / "child.out";
     const std::filesystem::path errFile = scratch / "child.err";
 
@@ -66,9 +70,25 @@ ChildResult runChild(const std::vector<std::string>& argv,
     if (rc != 0)
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+    bool signalled = signal.signal == 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (true) {
+        const pid_t done = ::waitpid(pid, &status, signalled ? 0 : WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
             throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        if (done == 0) {
+            if (readAll(outFile).find(signal.whenOutputHas) != std::string::npos) {
+                ::kill(pid, signal.signal);
+                signalled = true;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                signalled = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
     }
     ChildResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
