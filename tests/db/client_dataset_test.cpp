@@ -487,6 +487,24 @@ TEST_P(ClientDataSetTest, LargeBatchesArriveWhole) {
     EXPECT_EQ(matching, 60000);
 }
 
+// Sets a server-wide variable for one test (the MySQL tests run one at a time).
+class ServerGlobal {
+public:
+    ServerGlobal(Session& session, std::string name, const std::string& value)
+        : session_(session), name_(std::move(name)) {
+        auto cursor = session_.query("select @@global." + name_);
+        if (cursor->fetch())
+            old_ = cursor->value(0).toText();
+        session_.execute("set global " + name_ + " = " + value);
+    }
+    ~ServerGlobal() { session_.execute("set global " + name_ + " = " + old_); }
+
+private:
+    Session& session_;
+    std::string name_;
+    std::string old_;
+};
+
 // A row whose key is taken is refused on every path, also when it equals the stored row
 // in every column (LOAD DATA counts such a row nowhere but in its warnings).
 TEST_P(ClientDataSetTest, ARowWhoseKeyIsTakenIsRefusedEvenWhenItEqualsTheStoredOne) {
@@ -525,6 +543,11 @@ TEST_P(ClientDataSetTest, ARowWhoseKeyIsTakenIsRefusedEvenWhenItEqualsTheStoredO
 // the date gone; such a note refuses the row like an error. A note that changes nothing
 // does not.
 TEST_P(ClientDataSetTest, AValueChangedWithOnlyANoteIsRefused) {
+    // Also on a server that does not keep notes by default.
+    ServerGlobal notes(session(), "sql_notes", "0");
+    conn_.close();
+    conn_.open();
+    data_.setConnection(&conn_);
     exec("create table d (id int, d date, t time)");
     openOn("`d`");
     addRow({{"id", Value::integer(1)},
@@ -565,24 +588,6 @@ TEST_P(ClientDataSetTest, ATableWithoutTransactionsCountsExactlyTheRowsItKeeps) 
     EXPECT_EQ(data_.refusedRow(), 1u);
     EXPECT_EQ(rows("select count(*) from m"), (Rows{{Value::integer(4)}}));
 }
-
-// Sets a server-wide variable for one test (the MySQL tests run one at a time).
-class ServerGlobal {
-public:
-    ServerGlobal(Session& session, std::string name, const std::string& value)
-        : session_(session), name_(std::move(name)) {
-        auto cursor = session_.query("select @@global." + name_);
-        if (cursor->fetch())
-            old_ = cursor->value(0).toText();
-        session_.execute("set global " + name_ + " = " + value);
-    }
-    ~ServerGlobal() { session_.execute("set global " + name_ + " = " + old_); }
-
-private:
-    Session& session_;
-    std::string name_;
-    std::string old_;
-};
 
 // A row larger than the server takes in one statement is refused before it is sent (the
 // server would close the connection); the connection stays usable. LOAD DATA takes such

@@ -20,9 +20,10 @@ namespace {
 
 // Strict mode refuses what would be cut; the rest keeps copied data as it was: no zero
 // dates, and a 0 stays 0 in an AUTO_INCREMENT column instead of taking the next number.
+// Notes are kept whatever the server's default: some changes of a value are only a note.
 constexpr const char* kSessionSetup =
     "SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE,"
-    "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_AUTO_VALUE_ON_ZERO'";
+    "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_AUTO_VALUE_ON_ZERO', sql_notes = 1";
 
 // Room left in a packet for the protocol's own bytes.
 constexpr size_t kPacketMargin = 64 * 1024;
