@@ -38,6 +38,13 @@ protected:
 
     void exec(const std::string& sql) { conn_.session().execute(sql); }
 
+    // A new session, which takes the server's settings as they are now.
+    void reconnect() {
+        conn_.close();
+        conn_.open();
+        data_.setConnection(&conn_);
+    }
+
     void openOn(const std::string& quotedTable) {
         data_.close();
         data_.dataSet().commandText = "select * from " + quotedTable + " where 1=0";
@@ -545,9 +552,7 @@ TEST_P(ClientDataSetTest, ARowWhoseKeyIsTakenIsRefusedEvenWhenItEqualsTheStoredO
 TEST_P(ClientDataSetTest, AValueChangedWithOnlyANoteIsRefused) {
     // Also on a server that does not keep notes by default.
     ServerGlobal notes(session(), "sql_notes", "0");
-    conn_.close();
-    conn_.open();
-    data_.setConnection(&conn_);
+    reconnect();
     exec("create table d (id int, d date, t time)");
     openOn("`d`");
     addRow({{"id", Value::integer(1)},
@@ -594,9 +599,7 @@ TEST_P(ClientDataSetTest, ATableWithoutTransactionsCountsExactlyTheRowsItKeeps) 
 // rows.
 TEST_P(ClientDataSetTest, ARowLargerThanTheServersPacketIsRefusedAndTheConnectionLives) {
     ServerGlobal packet(session(), "max_allowed_packet", "1048576");
-    conn_.close();
-    conn_.open();
-    data_.setConnection(&conn_);
+    reconnect();
     exec("create table big (id int, doc longtext)");
     openOn("`big`");
     addRow({{"id", Value::integer(1)}, {"doc", Value::text("small")}});

@@ -9,8 +9,9 @@
 #include "db/mysql/mysql_session.h"
 #include "db/sql_connection.h"
 #include "platform/error.h"
-#include "support/mysql_server.h"
 #include "platform/scoped_env.h"
+#include "support/error_of.h"
+#include "support/mysql_server.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -170,27 +171,17 @@ TEST_F(MysqlDriverTest, WaitsEndWithAMessageSayingWhatWasWaitedFor) {
     {
         test::ScopedEnv lockWait("QUILLMERE_MYSQL_LOCK_WAIT", "1");
         auto waiting = mysql::connect(params());
-        try {
-            waiting->query("select * from t");
-            ADD_FAILURE() << "the locked table was read";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Lock wait timeout exceeded; try restarting transaction (waited 1 s for a "
-                      "lock that another session holds on the table)");
-        }
+        EXPECT_EQ(test::errorOf([&] { waiting->query("select * from t"); }),
+                  "Lock wait timeout exceeded; try restarting transaction (waited 1 s for a "
+                  "lock that another session holds on the table)");
     }
     session().execute("unlock tables");
     {
         test::ScopedEnv network("QUILLMERE_MYSQL_NETWORK_TIMEOUT", "1");
         auto waiting = mysql::connect(params());
-        try {
-            waiting->execute("select sleep(5)");
-            ADD_FAILURE() << "the statement came back";
-        } catch (const Error& e) {
-            EXPECT_NE(std::string(e.what()).find("(the server gave no answer within 1 s)"),
-                      std::string::npos)
-                << e.what();
-        }
+        const std::string failure = test::errorOf([&] { waiting->execute("select sleep(5)"); });
+        EXPECT_NE(failure.find("(the server gave no answer within 1 s)"), std::string::npos)
+            << failure;
         EXPECT_FALSE(waiting->alive());
     }
     test::ScopedEnv bad("QUILLMERE_MYSQL_LOCK_WAIT", "soon");

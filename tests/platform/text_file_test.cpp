@@ -9,19 +9,13 @@
 
 #include "fs_probe.h"
 #include "platform/error.h"
+#include "support/error_of.h"
 #include "support/test_env.h"
 
 namespace qm::platform {
 namespace {
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using test::errorOf;
 
 class TextFileTest : public ::testing::Test {
 protected:
