@@ -10,7 +10,6 @@
 #include "batch/settings_file.h"
 #include "platform/error.h"
 #include "platform/text.h"
-#include "shell/english_texts.h"
 #include "shell/main_form.h"
 
 namespace qm::shell {
@@ -25,13 +24,14 @@ int wholeNumber(const std::string& value) {
 }  // namespace
 
 std::string Taaform1::batchValue(std::string_view key) const {
-    return lookupText(form_["ValueListEditorbat"].items, key);
+    return batchKeys_.value(form_["ValueListEditorbat"].items, key);
 }
 
 void Taaform1::startUnattended() {
     log_.append("Start time:" + services_.clock.nowText());
     try {
         form_["ValueListEditorbat"].items = batch::loadSettingsFile(options_.args.front()).lines();
+        batchKeys_.rebuild();
     } catch (const Error& e) {
         log_.append(e.what());
         writeBatchLog();

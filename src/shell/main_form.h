@@ -22,6 +22,7 @@
 #include "engine/tcc.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
+#include "shell/key_line_index.h"
 #include "shell/ui_port.h"
 
 namespace qm::shell {
@@ -192,6 +193,8 @@ private:
     bool interruptLogged_ = false;
     LogView log_{form_};
     engine::Tcc* cc_ = nullptr;  // not owned: lives as long as this window
+    // The keys of ValueListEditorbat: the table choice looks up one key per line.
+    mutable KeyLineIndex batchKeys_;
 };
 
 }  // namespace qm::shell
