@@ -48,12 +48,18 @@ void Taaform1::ApplyBatchSettings() {
     form_.setClampedItemIndex("accessmode", wholeNumber(batchValue("accessmode")));
     form_["edtdatabase"].text = batchValue("mysqldatabase");
     form_["edtname"].text = batchValue("mysqlu");
-    form_["edtpassword"].text = services_.secrets.unprotect(batchValue("mysqlp"));
+    const std::optional<std::string> mySqlPassword =
+        services_.secrets.tryUnprotect(batchValue("mysqlp"));
+    form_["edtpassword"].text = mySqlPassword.value_or(std::string());
+    mySqlPasswordUndecrypted_ = !mySqlPassword;
     form_["edthost"].text = batchValue("host");
     form_["edtport"].text = batchValue("port");
     form_["edtservice"].text = batchValue("oracleh");
     form_["edtoracleusername"].text = batchValue("oracleu");
-    form_["edtoraclepassword"].text = services_.secrets.unprotect(batchValue("oraclep"));
+    const std::optional<std::string> oraclePassword =
+        services_.secrets.tryUnprotect(batchValue("oraclep"));
+    form_["edtoraclepassword"].text = oraclePassword.value_or(std::string());
+    oraclePasswordUndecrypted_ = !oraclePassword;
     form_.setComboText("cbcharset", batchValue("character_set"));
     form_.setClampedItemIndex("processtable", wholeNumber(batchValue("processtable")));
     form_["chktabledefi"].checked = batchValue("tabledefonly") == "1";

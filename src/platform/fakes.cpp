@@ -43,13 +43,13 @@ std::string MemorySecretProtector::protect(std::string_view plain) {
     return stored;
 }
 
-std::string MemorySecretProtector::unprotect(std::string_view stored) {
+std::optional<std::string> MemorySecretProtector::tryUnprotect(std::string_view stored) {
     if (!stored.starts_with(kTag))
         return std::string(stored);
     stored.remove_prefix(kTag.size());
     std::string prefix = key_ + ":";
     if (!stored.starts_with(prefix))
-        return {};
+        return std::nullopt;
     stored.remove_prefix(prefix.size());
     std::string reversed;
     for (size_t i = 0; i < stored.size(); ++i) {

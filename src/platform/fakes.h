@@ -42,14 +42,14 @@ private:
 // A reversible stand-in for encryption: "mem:" + the key + ":" + the text reversed, with
 // backslash, CR and LF escaped ("\\", "\r", "\n") so that the stored form stays on one
 // line like the real one. A text without "mem:" is a plain password; one with "mem:"
-// but another key (or no key) does not open and gives "", as with the real protector.
+// but another key (or no key) does not open, as with the real protector.
 class MemorySecretProtector final : public SecretProtector {
 public:
     static constexpr std::string_view kTag = "mem:";
     explicit MemorySecretProtector(std::string key = "k") : key_(std::move(key)) {}
 
     std::string protect(std::string_view plain) override;
-    std::string unprotect(std::string_view stored) override;
+    std::optional<std::string> tryUnprotect(std::string_view stored) override;
 
 private:
     std::string key_;

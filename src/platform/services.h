@@ -25,14 +25,19 @@ public:
     virtual bool write(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 };
 
-// Protects a password for the current user. `protect` gives a tagged text; `unprotect`
-// takes a text without the tag as the plain password, and gives an empty text for a
-// tagged value that does not decrypt (never the stored cipher text).
+// Protects a password for the current user. `protect` gives a tagged text. `tryUnprotect`
+// takes a text without the tag as the plain password, and gives nothing for a tagged value
+// that does not decrypt here (protected by another user or on another machine, or this
+// user's key is gone), never the stored cipher text. `unprotect` gives the empty password
+// for such a value, for callers to whom an unusable password is as good as none.
 class SecretProtector {
 public:
     virtual ~SecretProtector() = default;
     virtual std::string protect(std::string_view plain) = 0;
-    virtual std::string unprotect(std::string_view stored) = 0;
+    virtual std::optional<std::string> tryUnprotect(std::string_view stored) = 0;
+    std::string unprotect(std::string_view stored) {
+        return tryUnprotect(stored).value_or(std::string());
+    }
 };
 
 class Clipboard {

@@ -153,16 +153,16 @@ std::string SodiumSecretProtector::protect(std::string_view plain) {
     return std::string(kTag) + toBase64(sealed);
 }
 
-std::string SodiumSecretProtector::unprotect(std::string_view stored) {
+std::optional<std::string> SodiumSecretProtector::tryUnprotect(std::string_view stored) {
     if (!stored.starts_with(kTag))
         return std::string(stored);
     stored.remove_prefix(kTag.size());
     std::string problem;
     if (!sodiumReady() || loadKey(problem) != KeyState::Loaded)
-        return {};
+        return std::nullopt;
     auto sealed = fromBase64(stored);
     if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-        return {};
+        return std::nullopt;
     }
     const unsigned char* nonce = sealed->data();
     const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;
@@ -170,7 +170,7 @@ std::string SodiumSecretProtector::unprotect(std::string_view stored) {
     size_t plainSize = boxSize - crypto_secretbox_MACBYTES;
     WipedBytes plain(plainSize + 1);  // never empty, so the target address is always valid
     if (::crypto_secretbox_open_easy(plain.data(), box, boxSize, nonce, key_.data()) != 0) {
-        return {};
+        return std::nullopt;
     }
     return std::string(reinterpret_cast<const char*>(plain.data()), plainSize);
 }

@@ -9,9 +9,8 @@
 // The key file is made on the first protect (mode 0600, in a 0700 folder, created in one
 // step so that two programs starting together agree on one key). A key file that is not
 // exactly a key, or that other users can read or change, is refused: protect then throws
-// qm::Error naming the file and the fault, and unprotect gives the empty password, as it
-// does for every tagged value that does not open (wrong key, damaged text). Reading never
-// makes a key.
+// qm::Error naming the file and the fault, and a tagged value does not open, as with a
+// wrong key or a damaged text. Reading never makes a key.
 #pragma once
 
 #include <array>
@@ -37,7 +36,7 @@ public:
     SodiumSecretProtector& operator=(const SodiumSecretProtector&) = delete;
 
     std::string protect(std::string_view plain) override;
-    std::string unprotect(std::string_view stored) override;
+    std::optional<std::string> tryUnprotect(std::string_view stored) override;
 
 private:
     using Key = std::array<unsigned char, kKeySize>;

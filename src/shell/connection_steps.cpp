@@ -7,10 +7,29 @@ namespace qm::shell {
 
 namespace {
 const char* const kCatalogueQuery = "select  table_name   from   user_tables order by table_name";
+
+// A settings file's password that this user cannot decrypt arrives as an empty box, and
+// connecting with it earns only the server's "Access denied (using password: NO)". Until
+// a password is typed into the box, the real reason is given instead, before connecting.
+void refuseUndecryptedPassword(bool& undecrypted, Form& form, const char* box, const char* server) {
+    if (!form[box].text.empty()) {
+        undecrypted = false;
+        return;
+    }
+    if (undecrypted) {
+        form.setFocus(box);
+        throw Error(std::string("The ") + server +
+                    " password in the settings file could not be decrypted for this user (it "
+                    "was protected by another account or on another machine, or this "
+                    "account's password key is missing or unusable). Enter the password and "
+                    "save the settings file again.");
+    }
+}
 }  // namespace
 
 void Taaform1::step2Click() {
     oracleconn.close();
+    refuseUndecryptedPassword(oraclePasswordUndecrypted_, form_, "edtoraclepassword", "Oracle");
     oracleconn.params = {
         "Database=" + form_["edtservice"].text,
         "User_Name=" + form_["edtoracleusername"].text,
@@ -47,6 +66,7 @@ void Taaform1::step3Click() {
         throw Abort();
     }
     mysqlconnect.close();
+    refuseUndecryptedPassword(mySqlPasswordUndecrypted_, form_, "edtpassword", "MySQL");
     std::vector<std::string>& params = mysqlconnect.params;
     params.clear();
     const Control& charset = form_["cbcharset"];

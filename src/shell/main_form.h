@@ -193,6 +193,10 @@ private:
     bool interruptLogged_ = false;
     LogView log_{form_};
     engine::Tcc* cc_ = nullptr;  // not owned: lives as long as this window
+    // Set when the settings file's password could not be decrypted for this user and its
+    // box was given the empty password instead; cleared once a password is typed in.
+    bool oraclePasswordUndecrypted_ = false;
+    bool mySqlPasswordUndecrypted_ = false;
     // The keys of ValueListEditorbat: the table choice looks up one key per line.
     mutable KeyLineIndex batchKeys_;
 };

@@ -2,6 +2,7 @@
 // what happens when the file cannot be used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -279,6 +280,58 @@ TEST_F(ApplyBatchSettingsTest, AnIndexThatIsNoWholeNumberStopsTheStart) {
                   "Start time:" + when + "\r\n" + message + "\r\nThe end time:" + when + "\r\n")
             << c.what;
         ui.timers.clear();
+    }
+}
+
+TEST_F(ApplyBatchSettingsTest, APasswordThatCannotBeDecryptedIsNamedBeforeConnecting) {
+    struct Case {
+        const char* what;
+        std::string key;        // the password sealed under another user's key
+        std::string box;        // where it lands
+        int stopsAt;            // the step the chain stops at
+        size_t attempts;        // connections tried before it stops
+        db::DriverKind server;  // the connection the typed password goes to
+        std::string message;
+    };
+    const std::string why =
+        " password in the settings file could not be decrypted for this user (it was "
+        "protected by another account or on another machine, or this account's password key "
+        "is missing or unusable). Enter the password and save the settings file again.";
+    const std::vector<Case> cases = {
+        {"Oracle", "oraclep", "edtoraclepassword", 2, 0, db::DriverKind::Oracle,
+         "The Oracle" + why},
+        {"MySQL", "mysqlp", "edtpassword", 3, 1, db::DriverKind::MySQL, "The MySQL" + why},
+    };
+    platform::MemorySecretProtector otherUser("other");
+    for (const Case& c : cases) {
+        ui.errors.clear();
+        connections.attempts.clear();
+        const Lines lines = {"accessmode=0", "processtable=0", "mysqldatabase=shop",
+                             "oracleh=" + source.service(),
+                             // an empty password sealed elsewhere is no password either
+                             c.key + "=" + otherUser.protect(""), "alltables=1"};
+        startWith(crlf(lines));
+        EXPECT_EQ((*this)[c.box.c_str()].text, "") << c.what;
+        ui.fireTimers();
+        EXPECT_EQ(ui.errors, Lines{c.message}) << c.what;
+        EXPECT_EQ(form->CurrentStep, c.stopsAt) << c.what;
+        EXPECT_EQ(connections.attempts.size(), c.attempts) << c.what;
+        EXPECT_EQ(form->form().focusRequest(), c.box) << c.what;
+
+        // Next again with the box still empty: still refused, still no connection.
+        form->click("btnext");
+        EXPECT_EQ(ui.errors.size(), 2u) << c.what;
+        EXPECT_EQ(connections.attempts.size(), c.attempts) << c.what;
+
+        // A typed password is used.
+        (*this)[c.box.c_str()].text = "typed";
+        connections.failWith[c.server] = "Access denied";  // ends the chain here
+        form->click("btnext");
+        ASSERT_EQ(connections.attempts.size(), c.attempts + 1) << c.what;
+        const auto& params = connections.attempts.back().params;
+        EXPECT_NE(std::find(params.begin(), params.end(), "Password=typed"), params.end())
+            << c.what;
+        connections.failWith.clear();
     }
 }
 

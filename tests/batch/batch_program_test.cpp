@@ -29,7 +29,9 @@ namespace {
 class PlainProtector : public platform::SecretProtector {
 public:
     std::string protect(std::string_view plain) override { return std::string(plain); }
-    std::string unprotect(std::string_view stored) override { return std::string(stored); }
+    std::optional<std::string> tryUnprotect(std::string_view stored) override {
+        return std::string(stored);
+    }
 };
 
 unsigned permissions(const std::filesystem::path& path) {

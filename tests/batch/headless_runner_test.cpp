@@ -90,6 +90,20 @@ TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
          [this] { return "accessmode=0\r\nprocesstable=0\r\noracleh=" + source.service(); },
          [this] { connections.failWith.clear(); }, "Please enter database name\n", 1,
          "Please enter database name"},
+        {"an Oracle password sealed for another user",
+         [this] {
+             return usableFile() +
+                    "oraclep=" + platform::MemorySecretProtector("other").protect("x");
+         },
+         [] {},
+         "Error: The Oracle password in the settings file could not be decrypted for this user "
+         "(it was protected by another account or on another machine, or this account's "
+         "password key is missing or unusable). Enter the password and save the settings file "
+         "again.\n",
+         0,
+         "The Oracle password in the settings file could not be decrypted for this user (it was "
+         "protected by another account or on another machine, or this account's password key "
+         "is missing or unusable). Enter the password and save the settings file again."},
     };
     for (const Case& c : cases) {
         c.arrange();

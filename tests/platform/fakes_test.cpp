@@ -20,6 +20,10 @@ TEST(MemorySecretProtector, FollowsTheProtectorRules) {
     EXPECT_EQ(protector.unprotect("plain"), "plain");
     EXPECT_EQ(MemorySecretProtector("other").unprotect(stored), "");
     EXPECT_EQ(protector.unprotect("mem:garbage"), "");
+    EXPECT_EQ(protector.tryUnprotect(protector.protect("")), "");
+    EXPECT_EQ(protector.tryUnprotect("plain"), "plain");
+    EXPECT_EQ(MemorySecretProtector("other").tryUnprotect(stored), std::nullopt);
+    EXPECT_EQ(protector.tryUnprotect("mem:garbage"), std::nullopt);
 
     std::string awkward = "back\\slash\r\nnext \\n line";
     std::string oneLine = protector.protect(awkward);

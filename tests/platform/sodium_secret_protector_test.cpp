@@ -40,6 +40,7 @@ TEST_F(SodiumSecretProtectorTest, RoundTripsAnyPassword) {
         std::string stored = protector.protect(plain);
         EXPECT_TRUE(stored.starts_with(kTag)) << stored;
         EXPECT_EQ(protector.unprotect(stored), plain);
+        EXPECT_EQ(protector.tryUnprotect(stored), plain) << "a sealed empty password opens";
         EXPECT_EQ(SodiumSecretProtector(keyFile).unprotect(stored), plain) << "key not kept";
     }
 }
@@ -55,6 +56,7 @@ TEST_F(SodiumSecretProtectorTest, StoredFormHidesThePassword) {
 TEST_F(SodiumSecretProtectorTest, UntaggedTextIsThePlainPassword) {
     for (std::string plain : {"", "hunter2", "qmenc1", "QMENC1:abc", "mem:k:x"}) {
         EXPECT_EQ(protector.unprotect(plain), plain);
+        EXPECT_EQ(protector.tryUnprotect(plain), plain);
     }
     EXPECT_FALSE(std::filesystem::exists(keyFile)) << "reading must not make a key";
 }
@@ -67,7 +69,7 @@ TEST_F(SodiumSecretProtectorTest, FirstProtectMakesAPrivateKeyFile) {
     EXPECT_EQ(test::folderEntries(keyFolder), std::vector<std::string>{"quillmere.key"});
 }
 
-TEST_F(SodiumSecretProtectorTest, DamagedOrForeignValuesGiveEmptyPassword) {
+TEST_F(SodiumSecretProtectorTest, DamagedOrForeignValuesDoNotOpen) {
     std::string stored = protector.protect("secret");
     std::string flipped = stored;
     flipped[kTag.size() + 40] = flipped[kTag.size() + 40] == 'A' ? 'B' : 'A';
@@ -80,13 +82,15 @@ TEST_F(SodiumSecretProtectorTest, DamagedOrForeignValuesGiveEmptyPassword) {
                                    std::string(kTag) + "AAAA", std::string(kTag) + "not*base64!",
                                    stored + "AAAA", foreign}) {
         EXPECT_EQ(protector.unprotect(bad), "") << bad;
+        EXPECT_EQ(protector.tryUnprotect(bad), std::nullopt) << bad;
     }
 }
 
-TEST_F(SodiumSecretProtectorTest, WithoutAKeyTaggedValuesGiveEmptyPassword) {
-    std::string stored = protector.protect("secret");
+TEST_F(SodiumSecretProtectorTest, WithoutAKeyTaggedValuesDoNotOpen) {
+    std::string stored = protector.protect("");
     std::filesystem::remove(keyFile);
     EXPECT_EQ(SodiumSecretProtector(keyFile).unprotect(stored), "");
+    EXPECT_EQ(SodiumSecretProtector(keyFile).tryUnprotect(stored), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(keyFile));
 }
 
@@ -113,6 +117,7 @@ TEST_P(BrokenKeyFile, IsRefusedWithoutCrashOrReplacement) {
 
     SodiumSecretProtector fresh(keyFile);
     EXPECT_EQ(fresh.unprotect(stored), "");
+    EXPECT_EQ(fresh.tryUnprotect(stored), std::nullopt);
     std::string message = protectFailure(fresh);
     EXPECT_NE(message.find(keyFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(c.fault), std::string::npos) << message;

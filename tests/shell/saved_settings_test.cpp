@@ -228,7 +228,9 @@ public:
     std::string protect(std::string_view) override {
         throw Error("The key file \"quillmere.key\" can be read by other users");
     }
-    std::string unprotect(std::string_view stored) override { return std::string(stored); }
+    std::optional<std::string> tryUnprotect(std::string_view stored) override {
+        return std::string(stored);
+    }
 };
 
 TEST_F(SavedSettingsTest, APasswordThatCannotBeProtectedIsNotWrittenAndTheErrorFollows) {
