@@ -11,6 +11,8 @@
 #include "app/app_services.h"
 #include "app/command_line.h"
 #include "app/help_page.h"
+#include "batch/headless_runner.h"
+#include "batch/run_log_path.h"
 #include "batch/shortcut_builder.h"
 #include "db/driver.h"
 #include "engine/tcc.h"
@@ -63,6 +65,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(QUILLMERE_VERSION));
     // Read after Qt has taken its own options (-platform, -style, ...) out of argv.
     const std::vector<std::string> args = argumentsOf(argc, argv);
+    // Refused before any window exists: an unattended start has nobody to read a message
+    // box, and nothing may be written, the saved settings of the end included.
+    if (!args.empty()) {
+        if (const auto refusal = qm::batch::runLogOverwritesSettings(args.front())) {
+            std::fprintf(stderr, "%s\n", refusal->c_str());
+            return qm::batch::kNotStarted;
+        }
+    }
 
     qm::app::AppServices services;
     qm::db::DefaultConnectionFactory connections;

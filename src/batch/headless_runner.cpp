@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 
+#include "batch/run_log_path.h"
 #include "engine/tcc.h"
 #include "shell/error_display.h"
 #include "shell/main_form.h"
@@ -100,6 +101,12 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
                 std::function<bool()> interruptRequested) {
     if (args.empty()) {
         err << headlessUsage();
+        return kNotStarted;
+    }
+    // Refused before the window exists, so that nothing at all is written, the saved
+    // settings of its end included.
+    if (const auto refusal = runLogOverwritesSettings(args.front())) {
+        err << "Error: " << *refusal << '\n';
         return kNotStarted;
     }
     HeadlessUi ui(out, err);

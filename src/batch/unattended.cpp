@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch/run_log_path.h"
 #include "batch/settings_file.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -28,6 +29,11 @@ std::string Taaform1::batchValue(std::string_view key) const {
 }
 
 void Taaform1::startUnattended() {
+    if (const auto refusal = batch::runLogOverwritesSettings(options_.args.front())) {
+        // Not even the log may be written: it would take the settings file's place.
+        TerminateRequested = true;
+        throw Error(*refusal);
+    }
     log_.append("Start time:" + services_.clock.nowText());
     try {
         form_["ValueListEditorbat"].items = batch::loadSettingsFile(options_.args.front()).lines();

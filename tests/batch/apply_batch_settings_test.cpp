@@ -335,6 +335,22 @@ TEST_F(ApplyBatchSettingsTest, APasswordThatCannotBeDecryptedIsNamedBeforeConnec
     }
 }
 
+TEST_F(ApplyBatchSettingsTest, AFileItsOwnLogWouldOverwriteEndsTheProgramUntouched) {
+    const std::filesystem::path path = scratch.path() / "nightly.log";
+    const std::string bytes = crlf({"accessmode=1", "processtable=0", "mysqldatabase=shop"});
+    std::ofstream(path, std::ios::binary) << bytes;
+    makeForm({path.string()}, false);
+    form->FormCreate();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_TRUE(
+        ui.errors[0].starts_with("The settings file \"" + path.string() + "\" cannot be run"))
+        << ui.errors[0];
+    EXPECT_TRUE(form->TerminateRequested);
+    EXPECT_TRUE(ui.timers.empty());
+    EXPECT_EQ((*this)["edtdatabase"].text, "stored-db") << "nothing of the file is applied";
+    EXPECT_EQ(fileBytes(path), bytes);
+}
+
 TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     const std::filesystem::path missing = scratch.path() / "gone" / "x.y.qmset";
     std::filesystem::create_directories(missing.parent_path());

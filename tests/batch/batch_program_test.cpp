@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,8 +79,7 @@ protected:
     }
 
     std::filesystem::path plainSettings(const batch::BatchSettings& s, const Lines& extra = {}) {
-        PlainProtector plain;
-        return writeSettings(s, plain, extra);
+        return writeSettings(s, plain_, extra);
     }
 
     // Every regular file under the scratch folder that holds `secret` as it is.
@@ -93,6 +93,7 @@ protected:
     }
 
     const std::filesystem::path configHome = root / "config";
+    PlainProtector plain_;
 };
 
 TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
@@ -181,6 +182,21 @@ TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
     EXPECT_TRUE(log[0].starts_with("Start time:")) << log[0];
     EXPECT_EQ(log[1],
               "Cannot open file \"" + settingsPath.string() + "\". No such file or directory");
+}
+
+TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten) {
+    batch::writeSettingsFile(root / "nightly.log", batch::settingsFileLines(settings(), plain_));
+    const std::string before = fileBytes(root / "nightly.log");
+    const ChildResult r = runProgram({(root / "nightly.log").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("its run log would be written to \"" + (root / "nightly.log").string() +
+                         "\", over the settings file itself"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fileBytes(root / "nightly.log"), before);
+    EXPECT_FALSE(std::filesystem::exists(configHome)) << "no saved settings, no key";
+    EXPECT_TRUE(tablesInMySql().empty());
 }
 
 TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords) {

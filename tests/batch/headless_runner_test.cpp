@@ -63,6 +63,23 @@ TEST_F(HeadlessRunnerTest, AMissingSettingsFileLeavesALogAndNoConnection) {
     EXPECT_TRUE(connections.attempts.empty());
 }
 
+TEST_F(HeadlessRunnerTest, ASettingsFileItsOwnLogWouldOverwriteIsNotRun) {
+    const auto path = scratch.path() / "nightly.log";
+    const std::string bytes = usableFile();
+    std::ofstream(path, std::ios::binary) << bytes;
+    fakes.settings.set({{"mysqldatabase", "kept"}});
+    EXPECT_EQ(run({path.string()}), batch::kNotStarted);
+    EXPECT_EQ(err.str(), "Error: The settings file \"" + path.string() +
+                             "\" cannot be run: its run log would be written to \"" +
+                             path.string() +
+                             "\", over the settings file itself. Give the settings file "
+                             "another extension, such as .qmset.\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_TRUE(connections.attempts.empty());
+    EXPECT_TRUE(fakes.settings.writes().empty()) << "nothing is written, saved settings neither";
+}
+
 TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
     struct Case {
         const char* what;
