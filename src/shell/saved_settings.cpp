@@ -48,7 +48,10 @@ void Taaform1::LoadSettings() {
 
 void Taaform1::SaveSettings() {
     // A password that cannot be protected is not written at all, never in clear; the
-    // other values are still saved and the user is told afterwards.
+    // other values are still saved and the user is told afterwards. When the store itself
+    // cannot be written (its folder cannot be made, say), nothing is saved and nothing is
+    // said: the key file lives in that same folder, so its failure is no news either, and
+    // a message here would hold an unattended end until someone came to close it.
     std::optional<std::string> failure;
     auto protect = [&](const std::string& plain) {
         try {
@@ -75,8 +78,7 @@ void Taaform1::SaveSettings() {
         {"nameuppercase", flag("chkuppercase")},
         {"skipindex", flag("chkskipindex")},
     };
-    services_.settings.write(values);
-    if (failure)
+    if (services_.settings.write(values) && failure)
         throw Error(*failure);
 }
 

@@ -199,6 +199,15 @@ TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
+TEST_F(BatchProgramTest, AConfigurationHomeThatCannotHoldTheSettingsEndsQuietly) {
+    std::ofstream(configHome) << "a file where the settings folder would go";
+    const ChildResult r = runProgram({plainSettings(settings()).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
+    EXPECT_EQ(fileBytes(configHome), "a file where the settings folder would go");
+}
+
 TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords) {
     // The wizard, with the desktop's own password protection and launcher writer.
     platform::SodiumSecretProtector secrets(configHome / "Ferrowick" / "quillmere.key");

@@ -267,6 +267,24 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenIsNotAnError) {
     EXPECT_EQ(fakes.settings.values()->at("mysqldatabase"), "shop");
 }
 
+TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenSaysNothingOfTheKeyEither) {
+    // Where the store's folder cannot be made, the key file beside it cannot be either.
+    BrokenProtector broken;
+    platform::Services services{fakes.settings,  broken,      fakes.clipboard, fakes.opener,
+                                fakes.shortcuts, fakes.clock, fakes.folders};
+    fakes.settings.set(fullStore());
+    fakes.settings.failWrites(true);
+    for (const std::string password : {"", "secret"}) {
+        shell::Taaform1 w(ui, services, connections, {});
+        w.FormCreate();
+        w["edtpassword"].text = password;
+        w["edtoraclepassword"].text = password;
+        EXPECT_NO_THROW(w.FormDestroy()) << '"' << password << '"';
+    }
+    EXPECT_TRUE(fakes.settings.writes().empty());
+    EXPECT_EQ(fakes.settings.values(), fullStore());
+}
+
 // The real store and protector of a Linux desktop, in a scratch configuration folder.
 class SavedSettingsOnDiskTest : public ::testing::Test {
 protected:
@@ -315,6 +333,22 @@ TEST_F(SavedSettingsOnDiskTest, PasswordsAreSealedInPrivateFiles) {
         EXPECT_EQ(w["edtdatabase"].text, "shop");
     });
     EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(SavedSettingsOnDiskTest, AConfigurationHomeThatIsAFileIsPassedOverInSilence) {
+    const std::filesystem::path notAFolder = root / "config-file";
+    std::ofstream(notAFolder) << "not a folder";
+    ScopedEnv config{"XDG_CONFIG_HOME", notAFolder.string()};
+    platform::LinuxServices desktop(clipboard, opener);
+    for (const std::string password : {"", "secret"}) {
+        shell::Taaform1 w(ui, desktop.services, connections, {});
+        w.FormCreate();
+        w["edtpassword"].text = password;
+        w["edtoraclepassword"].text = password;
+        EXPECT_NO_THROW(w.FormDestroy()) << '"' << password << '"';
+    }
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(fileBytes(notAFolder), "not a folder");
 }
 
 TEST_F(SavedSettingsOnDiskTest, APlainPasswordInTheFileIsSealedAtTheNextEnd) {
