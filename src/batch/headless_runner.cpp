@@ -82,6 +82,30 @@ public:
     void setText(const std::string&) override {}
 };
 
+// Schedulers read the error stream: whatever the log says about a run that did not start
+// or that ended with errors is said there too.
+
+// A settings file that could not be loaded is reported only in the log, after its first
+// line (the start time).
+void reportLoadFailure(const shell::Control& log, std::ostream& err) {
+    for (size_t i = 1; i < log.items.size(); ++i)
+        err << "Error: " << log.items[i] << '\n';
+}
+
+// The run's closing line, the one after "Conversion is Completed", when it is not the
+// success line: it counts the tables that failed.
+void reportClosingFailure(shell::Taaform1& form, std::ostream& err) {
+    const std::vector<std::string>& log = form["sc"].items;
+    const std::string& completed = form["Label29"].text;
+    for (size_t i = log.size(); i-- > 0;) {
+        if (log[i] != completed)
+            continue;
+        if (i + 1 < log.size() && log[i + 1] != form["Label30"].text)
+            err << log[i + 1] << '\n';
+        return;
+    }
+}
+
 }  // namespace
 
 std::string headlessUsage() {
@@ -119,12 +143,16 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
 
     form.FormCreate();
     const int startErrors = ui.errors;
-    if (!form.TerminateRequested && startErrors == 0)
+    if (form.TerminateRequested)
+        reportLoadFailure(form["sc"], err);
+    else if (startErrors == 0)
         ui.fireTimer();
     // An error after the tables went through, such as a log file that cannot be written,
     // must not leave the run looking like a success.
     const bool runErrors = ui.errors > startErrors;
     ui.flush(true);
+    if (form.RunStarted)
+        reportClosingFailure(form, err);
     shell::runGuarded(ui, [&] { form.FormDestroy(); });
 
     if (!form.RunStarted)

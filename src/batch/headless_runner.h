@@ -1,6 +1,8 @@
 // The headless runner: the same unattended conversion as the window program, for servers
 // and schedulers. No window and no Qt: questions are answered No, messages and errors go
-// to the error stream, the run log streams to the output as its lines are completed.
+// to the error stream, the run log streams to the output as its lines are completed. What
+// the log alone says about a run that could not start (a settings file that cannot be
+// loaded) or that ended with failed tables (the closing line) goes to the error stream too.
 //
 // Exit status: 0 every table converted; 1 the run took place but a table failed (or an
 // error ended it); 2 the run could not start (settings file, connection, table list).

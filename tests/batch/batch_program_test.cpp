@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -122,8 +123,14 @@ TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
     source.exec("insert into WIDE values ('far too long for three')");
     const ChildResult r = runProgram({plainSettings(settings()).string()});
     EXPECT_EQ(r.exitCode, 1) << r.err << r.out;
-    EXPECT_NE(fileBytes(logPath).find("1 of 4 tables did not convert completely"),
-              std::string::npos);
+    const Lines log = splitCrlf(fileBytes(logPath));
+    const auto closing = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("1 of 4 tables did not convert completely") != std::string::npos;
+    });
+    ASSERT_NE(closing, log.end());
+    // A scheduler reads the error stream: the closing line is there as well as in the log.
+    EXPECT_EQ(r.err, *closing + "\n");
+    EXPECT_NE(r.out.find(*closing + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(rowCount("JOBS"), 3) << "the other tables still convert";
 }
 
@@ -182,6 +189,8 @@ TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
     EXPECT_TRUE(log[0].starts_with("Start time:")) << log[0];
     EXPECT_EQ(log[1],
               "Cannot open file \"" + settingsPath.string() + "\". No such file or directory");
+    EXPECT_EQ(r.err, "Error: " + log[1] + "\n");
+    EXPECT_EQ(r.out, log[0] + "\n" + log[1] + "\n");
 }
 
 TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten) {

@@ -56,10 +56,13 @@ TEST_F(HeadlessRunnerTest, WithoutArgumentItPrintsHowToUseIt) {
 TEST_F(HeadlessRunnerTest, AMissingSettingsFileLeavesALogAndNoConnection) {
     const auto missing = scratch.path() / "gone.qmset";
     EXPECT_EQ(run({missing.string()}), batch::kNotStarted);
-    const std::string expected = "Start time:01/02/2024 10:20:30\r\nCannot open file \"" +
-                                 missing.string() + "\". No such file or directory\r\n";
-    EXPECT_EQ(fileBytes(scratch.path() / "gone.log"), expected);
-    EXPECT_NE(out.str().find("Cannot open file"), std::string::npos) << out.str();
+    const std::string reason =
+        "Cannot open file \"" + missing.string() + "\". No such file or directory";
+    EXPECT_EQ(fileBytes(scratch.path() / "gone.log"),
+              "Start time:01/02/2024 10:20:30\r\n" + reason + "\r\n");
+    EXPECT_EQ(out.str(), "Start time:01/02/2024 10:20:30\n" + reason + "\n");
+    // A scheduler reads the error stream: the reason is there as well.
+    EXPECT_EQ(err.str(), "Error: " + reason + "\n");
     EXPECT_TRUE(connections.attempts.empty());
 }
 
