@@ -153,6 +153,8 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     ui.flush(true);
     if (form.RunStarted)
         reportClosingFailure(form, err);
+    else if (form.Interrupted)
+        err << "Error: " << shell::Taaform1::kInterruptedBeforeRun << '\n';
     shell::runGuarded(ui, [&] { form.FormDestroy(); });
 
     if (!form.RunStarted)

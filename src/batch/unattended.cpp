@@ -94,7 +94,7 @@ bool Taaform1::endChainIfInterrupted() {
         return false;
     if (!interruptLogged_) {
         interruptLogged_ = true;
-        log_.append("The run was interrupted before any table was converted");
+        log_.append(kInterruptedBeforeRun);
         finishBatchLog(std::nullopt);
     }
     return true;

@@ -132,6 +132,8 @@ public:
     // confirmed Stop but still writes its closing lines, and the window then closes.
     bool Interrupted = false;
     void interrupt();
+    static constexpr const char* kInterruptedBeforeRun =
+        "The run was interrupted before any table was converted";
     // Polled by the run for a pending request to end (the headless runner's signals).
     std::function<bool()> interruptSignal;
 

@@ -140,6 +140,20 @@ TEST_F(HeadlessRunnerTest, StartFailuresEndWithStatusTwoAndTheMessage) {
     }
 }
 
+// Asked to end (SIGINT, SIGTERM) before the conversion began: nothing is connected or
+// converted, the log and the error stream say so, and the status is 1.
+TEST_F(HeadlessRunnerTest, AnInterruptBeforeTheRunEndsTheChainWithStatusOne) {
+    const auto settings = settingsFile(usableFile());
+    EXPECT_EQ(batch::runHeadless({settings.string()}, fakes.services, connections, out, err,
+                                 [] { return true; }),
+              batch::kTableFailed);
+    EXPECT_TRUE(connections.attempts.empty());
+    EXPECT_EQ(err.str(), "Error: The run was interrupted before any table was converted\n");
+    EXPECT_EQ(fileBytes(scratch.path() / "run.log"),
+              "Start time:01/02/2024 10:20:30\r\nThe run was interrupted before any table was "
+              "converted\r\nThe end time:01/02/2024 10:20:30\r\n");
+}
+
 TEST_F(HeadlessRunnerTest, OnlyTheFirstArgumentCounts) {
     EXPECT_EQ(run({(scratch.path() / "first.qmset").string(), settingsFile(usableFile()).string()}),
               batch::kNotStarted);
