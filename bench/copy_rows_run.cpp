@@ -16,7 +16,7 @@
 #include "db/sql_connection.h"
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 #include "platform/error.h"
 #include "platform/fakes.h"
 
@@ -74,8 +74,8 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
         errors.RowErrorMessage = message;
     };
     platform::MemoryClipboard clipboard;
-    engine::Tcc cc(clipboard);
-    engine::CopyContext context{cc, {}, {}, errors};
+    engine::TargetTables targetTables(clipboard);
+    engine::CopyContext context{targetTables, {}, {}, errors};
 
     LineLog log;
     log.append("Insert table " + sourceTable);  // as the run writes it first

@@ -15,13 +15,13 @@
 #include "batch/run_log_path.h"
 #include "batch/shortcut_builder.h"
 #include "db/driver.h"
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 #include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
 #include "platform/termination_signals.h"
 #include "shell/error_display.h"
-#include "shell/main_form.h"
-#include "shell/main_form_layout.h"
+#include "shell/wizard.h"
+#include "shell/wizard_layout.h"
 #include "ui/builder_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_port.h"
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
     qm::app::AppServices services;
     qm::db::DefaultConnectionFactory connections;
     qm::ui::QtUiPort ui;
-    qm::shell::Taaform1 form(ui, services.services(), connections,
-                             {args, qm::app::fileUrl(helpPage)});
+    qm::shell::Wizard form(ui, services.services(), connections,
+                           {args, qm::app::fileUrl(helpPage)});
     qm::ui::MainWindow mainWindow(form.form(),
                                   {[&form](const std::string& name) { form.click(name); },
                                    [&form](const std::string& name) { form.dblClick(name); }});
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             form.StopRequested = true;
     });
 
-    qm::batch::Tmarfrm_bat builderForm(ui, services.services(), programFile(argv[0]));
+    qm::batch::ShortcutBuilder builderForm(ui, services.services(), programFile(argv[0]));
     qm::ui::BuilderWindow builder(
         builderForm.form(),
         {[&builderForm](const std::string& name) { builderForm.click(name); },
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     ui.setBuilderWindow(&builder);
     form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.btcreatebatClick(form); };
 
-    qm::engine::Tcc cc(services.services().clipboard);
-    form.setCc(&cc);
+    qm::engine::TargetTables targetTables(services.services().clipboard);
+    form.setTargetTables(&targetTables);
 
     // SIGINT and SIGTERM end the program as Close does, settings saved; a run under way
     // first stops at its next check and writes its closing lines.

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "batch/run_log_path.h"
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 #include "shell/error_display.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::batch {
 
@@ -94,7 +94,7 @@ void reportLoadFailure(const shell::Control& log, std::ostream& err) {
 
 // The run's closing line, the one after "Conversion is Completed", when it is not the
 // success line: it counts the tables that failed.
-void reportClosingFailure(shell::Taaform1& form, std::ostream& err) {
+void reportClosingFailure(shell::Wizard& form, std::ostream& err) {
     const std::vector<std::string>& log = form["sc"].items;
     const std::string& completed = form["Label29"].text;
     for (size_t i = log.size(); i-- > 0;) {
@@ -135,9 +135,9 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     }
     HeadlessUi ui(out, err);
     NoClipboard clipboard;
-    shell::Taaform1 form(ui, services, connections, shell::Taaform1::Options{args, {}});
-    engine::Tcc cc(clipboard);
-    form.setCc(&cc);
+    shell::Wizard form(ui, services, connections, shell::Wizard::Options{args, {}});
+    engine::TargetTables targetTables(clipboard);
+    form.setTargetTables(&targetTables);
     form.interruptSignal = std::move(interruptRequested);
     ui.watch(form["sc"]);
 
@@ -154,7 +154,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     if (form.RunStarted)
         reportClosingFailure(form, err);
     else if (form.Interrupted)
-        err << "Error: " << shell::Taaform1::kInterruptedBeforeRun << '\n';
+        err << "Error: " << shell::Wizard::kInterruptedBeforeRun << '\n';
     shell::runGuarded(ui, [&] { form.FormDestroy(); });
 
     if (!form.RunStarted)

@@ -4,7 +4,7 @@
 #include "platform/error.h"
 #include "platform/text_file.h"
 #include "shell/error_display.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::batch {
 
@@ -90,8 +90,8 @@ std::string modeCaption(const shell::Control& processtable) {
 
 }  // namespace
 
-Tmarfrm_bat::Tmarfrm_bat(shell::UiPort& ui, platform::Services& services,
-                         std::filesystem::path program)
+ShortcutBuilder::ShortcutBuilder(shell::UiPort& ui, platform::Services& services,
+                                 std::filesystem::path program)
     : ui_(ui), services_(services), program_(std::move(program)) {
     buildLayout(form_);
     form_["rgselecttable"].onClick = [this] { rgselecttableClick(); };
@@ -99,13 +99,13 @@ Tmarfrm_bat::Tmarfrm_bat(shell::UiPort& ui, platform::Services& services,
     form_["Button1"].onClick = [this] { Button1Click(); };
 }
 
-void Tmarfrm_bat::click(std::string_view control) {
+void ShortcutBuilder::click(std::string_view control) {
     shell::Control& c = form_[control];
     if (c.onClick)
         shell::runGuarded(ui_, c.onClick);
 }
 
-void Tmarfrm_bat::btcreatebatClick(shell::Taaform1& wizard) {
+void ShortcutBuilder::btcreatebatClick(shell::Wizard& wizard) {
     wizard_ = &wizard;
     shell::Form& w = wizard.form();
     form_["edtmysqlip"].text = w["accessmode"].itemIndex == 0 ? "localhost" : w["edthost"].text;
@@ -129,20 +129,20 @@ void Tmarfrm_bat::btcreatebatClick(shell::Taaform1& wizard) {
     ui_.showBuilderModal();
 }
 
-void Tmarfrm_bat::rgselecttableClick() {
+void ShortcutBuilder::rgselecttableClick() {
     const bool listed = form_["rgselecttable"].itemIndex != 1;
     form_["mysqltableselect"].visible = listed;
     form_["bttableselect"].visible = listed;
 }
 
-void Tmarfrm_bat::bttableselectClick() {
+void ShortcutBuilder::bttableselectClick() {
     ui_.showMessage(
         "This form will be closed.\rAfter you finish your choice,please click the button "
         "\"Create Shortcut File\" to return to this form.");
     ui_.closeBuilder();
 }
 
-void Tmarfrm_bat::Button1Click() {
+void ShortcutBuilder::Button1Click() {
     const std::optional<std::string> chosen = ui_.runSaveDialog("desktop", kLauncherFilter);
     if (!chosen)
         return;

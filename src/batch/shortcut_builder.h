@@ -11,24 +11,24 @@
 #include "shell/ui_port.h"
 
 namespace qm::shell {
-class Taaform1;
+class Wizard;
 }
 
 namespace qm::batch {
 
-class Tmarfrm_bat {
+class ShortcutBuilder {
 public:
     // `program`: the path the launcher starts.
-    Tmarfrm_bat(shell::UiPort& ui, platform::Services& services, std::filesystem::path program);
-    Tmarfrm_bat(const Tmarfrm_bat&) = delete;
-    Tmarfrm_bat& operator=(const Tmarfrm_bat&) = delete;
+    ShortcutBuilder(shell::UiPort& ui, platform::Services& services, std::filesystem::path program);
+    ShortcutBuilder(const ShortcutBuilder&) = delete;
+    ShortcutBuilder& operator=(const ShortcutBuilder&) = delete;
 
     shell::Form& form() { return form_; }
     shell::Control& operator[](std::string_view name) { return form_[name]; }
     void click(std::string_view control);
 
     // Fills the builder from the wizard and shows it modally.
-    void btcreatebatClick(shell::Taaform1& wizard);
+    void btcreatebatClick(shell::Wizard& wizard);
 
     void rgselecttableClick();
     void bttableselectClick();
@@ -42,7 +42,7 @@ private:
     platform::Services& services_;
     std::filesystem::path program_;
     shell::Form form_{"marfrm_bat"};
-    shell::Taaform1* wizard_ = nullptr;  // the window that opened the builder last
+    shell::Wizard* wizard_ = nullptr;  // the window that opened the builder last
 };
 
 }  // namespace qm::batch

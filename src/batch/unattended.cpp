@@ -11,7 +11,7 @@
 #include "batch/settings_file.h"
 #include "platform/error.h"
 #include "platform/text.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::shell {
 
@@ -24,11 +24,11 @@ int wholeNumber(const std::string& value) {
 }
 }  // namespace
 
-std::string Taaform1::batchValue(std::string_view key) const {
+std::string Wizard::batchValue(std::string_view key) const {
     return batchKeys_.value(form_["ValueListEditorbat"].items, key);
 }
 
-void Taaform1::startUnattended() {
+void Wizard::startUnattended() {
     if (const auto refusal = batch::runLogOverwritesSettings(options_.args.front())) {
         // Not even the log may be written: it would take the settings file's place.
         TerminateRequested = true;
@@ -50,7 +50,7 @@ void Taaform1::startUnattended() {
     setTimer1Enabled(true);
 }
 
-void Taaform1::ApplyBatchSettings() {
+void Wizard::ApplyBatchSettings() {
     form_.setClampedItemIndex("accessmode", wholeNumber(batchValue("accessmode")));
     form_["edtdatabase"].text = batchValue("mysqldatabase");
     form_["edtname"].text = batchValue("mysqlu");
@@ -73,7 +73,7 @@ void Taaform1::ApplyBatchSettings() {
     form_["chkskipindex"].checked = batchValue("skipindex") == "1";
 }
 
-void Taaform1::continueUnattended() {
+void Wizard::continueUnattended() {
     for (int step = 1; step <= 4; ++step) {
         if (endChainIfInterrupted())
             return;
@@ -89,7 +89,7 @@ void Taaform1::continueUnattended() {
 }
 
 // Asked to end before the conversion began: the log says so, once, and the chain stops.
-bool Taaform1::endChainIfInterrupted() {
+bool Wizard::endChainIfInterrupted() {
     if (RunStarted || !interrupted())
         return false;
     if (!interruptLogged_) {
@@ -103,7 +103,7 @@ bool Taaform1::endChainIfInterrupted() {
 // Each listed name takes the first available entry equal to it, in the order of the
 // numbers, as if it were selected and added alone; done in one pass, so that a list of
 // tens of thousands of tables takes no longer than reading it.
-void Taaform1::chooseBatchTables() {
+void Wizard::chooseBatchTables() {
     MissingTables.clear();
     if (batchValue("alltables") == "1") {
         Button2Click();

@@ -85,7 +85,7 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         mysqldata.close();
         const std::string targetQuery = "select * from " + mysqlName(mySqlName) + " where 1=0";
         mysqldata.dataSet().commandText = targetQuery;
-        context.cc.CopyToClipboard(targetQuery);
+        context.targetTables.CopyToClipboard(targetQuery);
         mysqldata.open();
         fields = targetFields(source, mysqldata);
 

@@ -18,7 +18,7 @@
 
 #include "db/client_dataset.h"
 #include "engine/run_log.h"
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 
 namespace qm::engine {
 
@@ -29,7 +29,7 @@ struct RowErrors {
 };
 
 struct CopyContext {
-    Tcc& cc;                              // puts the target query on the clipboard
+    TargetTables& targetTables;           // puts the target query on the clipboard
     std::function<void()> processEvents;  // lets the window handle pending events
     std::function<bool()> stopRequested;  // a confirmed Stop
     RowErrors& errors;                    // set by the target buffer's reconcile handler

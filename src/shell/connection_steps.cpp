@@ -1,7 +1,7 @@
 // Steps 2 to 4: connecting to Oracle, connecting to MySQL, reading the table catalogue.
 #include "platform/error.h"
 #include "platform/text.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::shell {
 
@@ -27,7 +27,7 @@ void refuseUndecryptedPassword(bool& undecrypted, Form& form, const char* box, c
 }
 }  // namespace
 
-void Taaform1::step2Click() {
+void Wizard::step2Click() {
     oracleconn.close();
     refuseUndecryptedPassword(oraclePasswordUndecrypted_, form_, "edtoraclepassword", "Oracle");
     oracleconn.params = {
@@ -48,7 +48,7 @@ void Taaform1::step2Click() {
     oracledata.setConnection(&oracleconn);
 }
 
-void Taaform1::accessmodeClick() {
+void Wizard::accessmodeClick() {
     Control& host = form_["edthost"];
     const bool remote = form_["accessmode"].itemIndex != 0;
     host.enabled = remote;
@@ -56,7 +56,7 @@ void Taaform1::accessmodeClick() {
     form_["edtport"].enabled = true;
 }
 
-void Taaform1::step3Click() {
+void Wizard::step3Click() {
     const Control& database = form_["edtdatabase"];
     if (text::trim(database.text).empty()) {
         ui_.showMessage("Please enter database name");
@@ -82,7 +82,7 @@ void Taaform1::step3Click() {
     form_["edtdatabase2"].text = database.text;
 }
 
-void Taaform1::step4Click() {
+void Wizard::step4Click() {
     if (oraclesql.active())
         oraclesql.close();
     oraclesql.commandText = kCatalogueQuery;

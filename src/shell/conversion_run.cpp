@@ -6,17 +6,17 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::shell {
 
 namespace {
-Taaform1::RunMode modeOf(int index) {
+Wizard::RunMode modeOf(int index) {
     if (index == 0)
-        return Taaform1::RunMode::Overwrite;
+        return Wizard::RunMode::Overwrite;
     if (index == 2)
-        return Taaform1::RunMode::Skip;
-    return Taaform1::RunMode::Merge;
+        return Wizard::RunMode::Skip;
+    return Wizard::RunMode::Merge;
 }
 
 std::string failureLine(int failed, int total) {
@@ -32,23 +32,23 @@ std::string tablesText(size_t n) {
 }
 }  // namespace
 
-void Taaform1::LogView::append(const std::string& line) {
+void Wizard::LogView::append(const std::string& line) {
     memo::append(form_["sc"], line);
 }
-std::string Taaform1::LogView::last() const {
+std::string Wizard::LogView::last() const {
     return memo::last(form_["sc"]);
 }
-void Taaform1::LogView::replaceLast(const std::string& line) {
+void Wizard::LogView::replaceLast(const std::string& line) {
     memo::replaceLast(form_["sc"], line);
 }
 
-engine::Tcc& Taaform1::cc() {
-    if (cc_ == nullptr)
+engine::TargetTables& Wizard::targetTables() {
+    if (targetTables_ == nullptr)
         throw Error("The table operations are not available");
-    return *cc_;
+    return *targetTables_;
 }
 
-void Taaform1::StopConversion() {
+void Wizard::StopConversion() {
     if (ui_.askYesNo("Stop", "Info")) {
         StopRequested = true;
         form_["btback"].enabled = true;
@@ -59,18 +59,18 @@ void Taaform1::StopConversion() {
     }
 }
 
-void Taaform1::mysqldataReconcileError(const std::string& message) {
+void Wizard::mysqldataReconcileError(const std::string& message) {
     RowErrors.RowErrorFlag = true;
     RowErrors.RowErrorMessage = message;
 }
 
-bool Taaform1::interrupted() {
+bool Wizard::interrupted() {
     if (!Interrupted && interruptSignal && interruptSignal())
         interrupt();
     return Interrupted;
 }
 
-void Taaform1::interrupt() {
+void Wizard::interrupt() {
     Interrupted = true;
     // A run ends with its closing lines and then closes the window; without a run the
     // window closes now.
@@ -80,15 +80,15 @@ void Taaform1::interrupt() {
         ui_.closeMainWindow();
 }
 
-void Taaform1::CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
-                        const std::string& oracleName, const std::string& mySqlName,
-                        engine::RunLog& log, bool& Success, std::string& ErrorText) {
-    engine::CopyContext context{cc(), [this] { ui_.processPendingEvents(); },
+void Wizard::CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+                      const std::string& oracleName, const std::string& mySqlName,
+                      engine::RunLog& log, bool& Success, std::string& ErrorText) {
+    engine::CopyContext context{targetTables(), [this] { ui_.processPendingEvents(); },
                                 [this] { return interrupted() || StopRequested; }, RowErrors};
     engine::CopyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
 }
 
-void Taaform1::step5Click() {
+void Wizard::step5Click() {
     engine::RunLog& log = log_;
     form_["pg"].activePage = 5;
     const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked};
@@ -187,7 +187,7 @@ void Taaform1::step5Click() {
     log.append(form_["Label32"].text);
 }
 
-bool Taaform1::targetReachable() {
+bool Wizard::targetReachable() {
     try {
         return mysqlconnect.connected() && mysqlconnect.session().alive();
     } catch (const Error&) {
@@ -195,8 +195,8 @@ bool Taaform1::targetReachable() {
     }
 }
 
-bool Taaform1::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
-    engine::Tcc& tables = cc();
+bool Wizard::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
+    engine::TargetTables& tables = targetTables();
     engine::RunLog& log = log_;
     const bool exists = tables.TableExists(mysqldata, N);
     bool failed = false;
@@ -257,7 +257,7 @@ bool Taaform1::convertTable(const std::string& T, const std::string& N, const Ru
     return failed;
 }
 
-void Taaform1::writeBatchLog() {
+void Wizard::writeBatchLog() {
     if (options_.args.empty())
         return;
     platform::writeTextFile(platform::replaceExtension(options_.args.front(), ".log"),

@@ -4,7 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::shell {
 
@@ -15,7 +15,7 @@ int storedIndex(const std::string& stored) {
 }
 }  // namespace
 
-void Taaform1::LoadSettings() {
+void Wizard::LoadSettings() {
     const auto stored = services_.settings.read();
     if (!stored)
         return;
@@ -46,7 +46,7 @@ void Taaform1::LoadSettings() {
     form_["chkskipindex"].checked = flag("skipindex");
 }
 
-void Taaform1::SaveSettings() {
+void Wizard::SaveSettings() {
     // A password that cannot be protected is not written at all, never in clear; the
     // other values are still saved and the user is told afterwards. When the store itself
     // cannot be written (its folder cannot be made, say), nothing is saved and nothing is

@@ -1,9 +1,9 @@
 // Step 5: moving table names between the available and the selected list.
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::shell {
 
-void Taaform1::Button1Click() {
+void Wizard::Button1Click() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     const int n = list::count(selected);
@@ -17,7 +17,7 @@ void Taaform1::Button1Click() {
     applyNextRule();
 }
 
-void Taaform1::Button2Click() {
+void Wizard::Button2Click() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     for (const std::string& name : available.items)
@@ -26,7 +26,7 @@ void Taaform1::Button2Click() {
     applyNextRule();
 }
 
-void Taaform1::Button3Click() {
+void Wizard::Button3Click() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     const int n = list::count(available);
@@ -40,7 +40,7 @@ void Taaform1::Button3Click() {
     applyNextRule();
 }
 
-void Taaform1::Button4Click() {
+void Wizard::Button4Click() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     for (const std::string& name : selected.items)
@@ -50,11 +50,11 @@ void Taaform1::Button4Click() {
     applyNextRule();
 }
 
-void Taaform1::availabletablesDblClick() {
+void Wizard::availabletablesDblClick() {
     Button1Click();
 }
 
-void Taaform1::selecttablesDblClick() {
+void Wizard::selecttablesDblClick() {
     Button3Click();
 }
 

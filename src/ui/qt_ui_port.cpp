@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "shell/error_display.h"
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 #include "ui/qt_text.h"
 #include "ui/save_dialog.h"
 

@@ -18,7 +18,7 @@
 #include "platform/desktop_shortcut.h"
 #include "platform/settings_file_store.h"
 #include "platform/sodium_secret_protector.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/desktop_entry_reader.h"
 #include "support/fake_ui.h"
 #include "support/recording_factory.h"
@@ -226,7 +226,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
                                 launchers,      fakes.clock, fakes.folders};
     FakeUi ui;
     RecordingConnectionFactory connections;
-    shell::Taaform1 wizard(ui, services, connections, {});
+    shell::Wizard wizard(ui, services, connections, {});
     wizard.FormCreate();
     shell::Form& w = wizard.form();
     w["edtport"].text = server().port;
@@ -238,7 +238,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
     for (const char* t : {"JOBS", "EMP"})
         shell::list::add(w["selecttables"], t);
 
-    batch::Tmarfrm_bat builder(ui, services, QM_BATCH_PROGRAM);
+    batch::ShortcutBuilder builder(ui, services, QM_BATCH_PROGRAM);
     builder.btcreatebatClick(wizard);
     builder.form().setItemIndex("rgselecttable", 0);
     const auto folder = root / "launchers with blanks";

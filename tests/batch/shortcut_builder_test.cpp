@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "batch/settings_file.h"
-#include "support/desktop_entry_reader.h"
 #include "platform/desktop_shortcut.h"
 #include "shell/wizard_fixture.h"
+#include "support/desktop_entry_reader.h"
 
 namespace qm::test {
 namespace {
@@ -95,7 +95,7 @@ protected:
     }
 
     const std::filesystem::path program = "/opt/Quill mere/bin/quillmere";
-    batch::Tmarfrm_bat builder{ui, fakes.services, program};
+    batch::ShortcutBuilder builder{ui, fakes.services, program};
 };
 
 TEST_F(ShortcutBuilderTest, IsFilledFromTheWizard) {
@@ -263,7 +263,7 @@ TEST_F(ShortcutBuilderTest, TheRealLauncherStartsTheProgramWithTheSettingsFile) 
     platform::DesktopShortcutWriter writer;
     platform::Services services{fakes.settings, fakes.secrets, fakes.clipboard, fakes.opener,
                                 writer,         fakes.clock,   fakes.folders};
-    batch::Tmarfrm_bat real(ui, services, program);
+    batch::ShortcutBuilder real(ui, services, program);
     const auto folder = scratch.path() / "with blanks & $igns";
     std::filesystem::create_directories(folder);
     real.btcreatebatClick(*form);

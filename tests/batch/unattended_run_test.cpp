@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "batch_server_fixture.h"
-#include "engine/tcc.h"
-#include "shell/main_form.h"
+#include "engine/target_tables.h"
+#include "shell/wizard.h"
 #include "support/fake_ui.h"
 #include "support/recording_factory.h"
 
@@ -29,10 +29,10 @@ protected:
     // Program start with the settings file, then the timer's tick: the whole run.
     void run(const batch::BatchSettings& s, const Lines& extra = {}) {
         writeSettings(s, fakes.secrets, extra);
-        form = std::make_unique<shell::Taaform1>(
+        form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
-            shell::Taaform1::Options{{settingsPath.string()}, "file:///help.html"});
-        form->setCc(&cc);
+            shell::Wizard::Options{{settingsPath.string()}, "file:///help.html"});
+        form->setTargetTables(&targetTables);
         form->FormCreate();
         ASSERT_EQ(ui.timers.size(), 1u);
         EXPECT_EQ(ui.timers[0].ms, 1000);
@@ -75,8 +75,8 @@ protected:
     FakeUi ui;
     FakeServices fakes{root / "Ferrowick"};
     RecordingConnectionFactory connections;
-    engine::Tcc cc{fakes.clipboard};
-    std::unique_ptr<shell::Taaform1> form;
+    engine::TargetTables targetTables{fakes.clipboard};
+    std::unique_ptr<shell::Wizard> form;
 };
 
 TEST_F(UnattendedRunTest, AllTablesAreConvertedInTheCatalogueOrder) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 namespace qm::test {
 

@@ -148,7 +148,7 @@ TEST_F(ConversionRunTest, TheChosenCharacterSetNamesTheTablesCharsetAndDefaultNa
                       .at(0)
                       .rfind(c.collationPrefix, 0),
                   0u);
-        EXPECT_EQ(cc.tmpmemo.back(), c.lastStatementLine);
+        EXPECT_EQ(targetTables.tmpmemo.back(), c.lastStatementLine);
     }
 }
 

@@ -32,7 +32,8 @@ protected:
         if (createTarget) {
             bool created = false;
             std::string error;
-            cc.CreateTable(form->oracledata, form->mysqlexec, table, table, "", created, error);
+            targetTables.CreateTable(form->oracledata, form->mysqlexec, table, table, "", created,
+                                     error);
             ASSERT_TRUE(created) << error;
         }
         form->runLog().append("Insert table " + table + "... ");
@@ -117,10 +118,10 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
     source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 230");
     bool created = false;
     std::string error;
-    cc.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    targetTables.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
     ASSERT_TRUE(created) << error;
     form->runLog().append("Insert table T... ");
-    engine::CopyContext context{cc,
+    engine::CopyContext context{targetTables,
                                 [this] {
                                     moments.push_back({"", rowCount("`T`")});
                                 },
@@ -143,11 +144,12 @@ TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfte
     sourceTable("T", 12000);
     bool created = false;
     std::string error;
-    cc.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    targetTables.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
     ASSERT_TRUE(created) << error;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{
-        cc, [] {}, [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
+        targetTables, [] {},
+        [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
         form->RowErrors};
     engine::CopyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
                      errorText, context);

@@ -1,6 +1,6 @@
 // The wizard connected to a sample source and to this test's database on the throwaway
 // MariaDB server: steps 2 and 3 have run, so the window's datasets (`oracledata`,
-// `mysqlexec`, `mysqldata`) and the table operations `cc` work on both servers. Tests
+// `mysqlexec`, `mysqldata`) and the table operations `targetTables` work on both servers. Tests
 // put tables into `source`, pick them into the selected list and press Next at step 5,
 // then read the log `sc` and look into MySQL through `query()`.
 #pragma once
@@ -14,7 +14,7 @@
 #include "db/value.h"
 #include "platform/error.h"
 #include "shell/form_model.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "support/mysql_server.h"
@@ -42,10 +42,10 @@ protected:
     // read (the test sets the controls itself).
     void makeWizard(std::vector<std::string> args = {}) {
         const bool batch = !args.empty();
-        form = std::make_unique<shell::Taaform1>(
+        form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
-            shell::Taaform1::Options{std::move(args), "file:///help.html"});
-        form->setCc(&cc);
+            shell::Wizard::Options{std::move(args), "file:///help.html"});
+        form->setTargetTables(&targetTables);
         if (batch) {
             form->UiLanguage = "en";
             form->ApplyLanguage();
@@ -138,9 +138,9 @@ protected:
     FakeUi ui;
     FakeServices fakes{scratch.path() / "Ferrowick"};
     RecordingConnectionFactory connections;
-    engine::Tcc cc{fakes.clipboard};
+    engine::TargetTables targetTables{fakes.clipboard};
     SampleSource source{scratch.path() / "source.sqlite"};
-    std::unique_ptr<shell::Taaform1> form;
+    std::unique_ptr<shell::Wizard> form;
 };
 
 // The closing lines of a run in which no table failed.

@@ -1,4 +1,4 @@
-// The table operations of `cc` against MariaDB: the existence test, drop, creation with
+// The table operations of `targetTables` against MariaDB: the existence test, drop, creation with
 // its statement and clipboard text, and the index conversion.
 #include <gtest/gtest.h>
 
@@ -22,19 +22,19 @@ protected:
                      const std::string& charset = "") {
         errorText = kUntouched;
         bool ok = false;
-        cc.CreateTable(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset, ok,
-                       errorText);
+        targetTables.CreateTable(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset,
+                                 ok, errorText);
         return ok;
     }
     bool createIndexes(const std::string& oracleName, const std::string& mySqlName) {
         errorText = kUntouched;
         failures.clear();
         bool ok = false;
-        cc.CreateIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName, ok, errorText,
-                         &failures);
+        targetTables.CreateIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName, ok,
+                                   errorText, &failures);
         return ok;
     }
-    std::string statement() { return text::join(cc.tmpmemo, "\r\n"); }
+    std::string statement() { return text::join(targetTables.tmpmemo, "\r\n"); }
 
     // The indexes of a MySQL table: name, unique or not, columns in their order.
     struct Index {
@@ -94,7 +94,7 @@ TEST_F(TableOperationsTest, TableExistsMatchesTheNameExactly) {
              Case{"back`tick", true},
              Case{"NOTHERE", false},
          }) {
-        EXPECT_EQ(cc.TableExists(form->mysqldata, c.name), c.exists) << c.name;
+        EXPECT_EQ(targetTables.TableExists(form->mysqldata, c.name), c.exists) << c.name;
         EXPECT_FALSE(form->mysqldata.active()) << "left closed after " << c.name;
     }
 }
@@ -103,12 +103,12 @@ TEST_F(TableOperationsTest, DropTableReportsSuccessOrTheServersMessage) {
     exec("create table `ORDER` (id int)");
     bool ok = false;
     std::string error = kUntouched;
-    cc.DropTable(form->mysqlexec, "ORDER", ok, error);
+    targetTables.DropTable(form->mysqlexec, "ORDER", ok, error);
     EXPECT_TRUE(ok);
     EXPECT_EQ(error, kUntouched);
     EXPECT_FALSE(tableExists("ORDER"));
 
-    cc.DropTable(form->mysqlexec, "ORDER", ok, error);
+    targetTables.DropTable(form->mysqlexec, "ORDER", ok, error);
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("Unknown table"), std::string::npos) << error;
 }
@@ -129,7 +129,7 @@ TEST_F(TableOperationsTest, CreateTableBuildsTheStatementLineByLine) {
         exec("drop table if exists `EMP`");
         ASSERT_TRUE(createTable("emp_src", "EMP", c.charset)) << errorText;
         EXPECT_EQ(errorText, kUntouched);
-        EXPECT_EQ(cc.tmpmemo, c.lines);
+        EXPECT_EQ(targetTables.tmpmemo, c.lines);
         EXPECT_EQ(fakes.clipboard.text(), text::join(c.lines, "\r\n"));
         EXPECT_EQ(form->mysqlexec.commandText, fakes.clipboard.text());
         EXPECT_EQ(columnTypes("EMP"), (Lines{"bigint(22)", "varchar(40)"}));
@@ -144,7 +144,7 @@ TEST_F(TableOperationsTest, CreateTableBuildsTheStatementLineByLine) {
 TEST_F(TableOperationsTest, CreateTableOfOneColumnHasNoSeparator) {
     source.addTable("ONE", {SampleSource::plain("WHEN", "DATE", 7)});
     ASSERT_TRUE(createTable("ONE", "ONE")) << errorText;
-    EXPECT_EQ(cc.tmpmemo, (Lines{"Create table `ONE` (", "`WHEN` DATETIME", ")"}));
+    EXPECT_EQ(targetTables.tmpmemo, (Lines{"Create table `ONE` (", "`WHEN` DATETIME", ")"}));
     EXPECT_EQ(columnTypes("ONE"), (Lines{"datetime"}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(TableOperationsTest, CreateTableFailuresGiveTheServersMessageAndKeepTheCl
         form->step2Click();
         EXPECT_FALSE(createTable("T", "T"));
         EXPECT_EQ(errorText.rfind(c.messageStart, 0), 0u) << errorText;
-        EXPECT_EQ(cc.tmpmemo, c.lines);
+        EXPECT_EQ(targetTables.tmpmemo, c.lines);
         EXPECT_EQ(fakes.clipboard.text(), text::join(c.lines, "\r\n"));
         EXPECT_FALSE(tableExists("T"));
     }

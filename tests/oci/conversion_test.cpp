@@ -43,7 +43,7 @@ protected:
 
     // Runs the wizard from step 1 to the end of the conversion of `tables`.
     void convert(const Lines& tables) {
-        shell::Taaform1& form = wizard.make(db.file().string());
+        shell::Wizard& form = wizard.make(db.file().string());
         wizard["edtdatabase"].text = database();
         wizard["edtname"].text = server().user;
         wizard["edtpassword"].text = server().password;

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 #include "oci/oci_fixture.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "support/recording_factory.h"
@@ -18,11 +18,11 @@ class OciWizard {
 public:
     explicit OciWizard(const std::filesystem::path& appData) : fakes(appData) {}
 
-    shell::Taaform1& make(const std::string& service) {
-        form = std::make_unique<shell::Taaform1>(
+    shell::Wizard& make(const std::string& service) {
+        form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
-            shell::Taaform1::Options{{}, "file:///usr/share/quillmere/help.html"});
-        form->setCc(&cc);
+            shell::Wizard::Options{{}, "file:///usr/share/quillmere/help.html"});
+        form->setTargetTables(&targetTables);
         form->FormCreate();
         (*form)["edtservice"].text = service;
         (*form)["edtoracleusername"].text = "scott";
@@ -46,8 +46,8 @@ public:
     FakeUi ui;
     FakeServices fakes;
     RecordingConnectionFactory connections;
-    engine::Tcc cc{fakes.clipboard};
-    std::unique_ptr<shell::Taaform1> form;
+    engine::TargetTables targetTables{fakes.clipboard};
+    std::unique_ptr<shell::Wizard> form;
 };
 
 }  // namespace qm::test

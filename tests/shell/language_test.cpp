@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/english_texts.h"
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 #include "wizard_fixture.h"
 
 namespace qm::test {

@@ -238,7 +238,7 @@ TEST_F(SavedSettingsTest, APasswordThatCannotBeProtectedIsNotWrittenAndTheErrorF
     platform::Services services{fakes.settings,  broken,      fakes.clipboard, fakes.opener,
                                 fakes.shortcuts, fakes.clock, fakes.folders};
     fakes.settings.set(fullStore());
-    shell::Taaform1 w(ui, services, connections, {});
+    shell::Wizard w(ui, services, connections, {});
     w.FormCreate();
     w["edtpassword"].text = "secret-one";
     w["edtoraclepassword"].text = "secret-two";
@@ -275,7 +275,7 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenSaysNothingOfTheKeyEither) {
     fakes.settings.set(fullStore());
     fakes.settings.failWrites(true);
     for (const std::string password : {"", "secret"}) {
-        shell::Taaform1 w(ui, services, connections, {});
+        shell::Wizard w(ui, services, connections, {});
         w.FormCreate();
         w["edtpassword"].text = password;
         w["edtoraclepassword"].text = password;
@@ -300,10 +300,10 @@ protected:
     RecordingConnectionFactory connections;
 
     // One program run: start, let `change` act on the window, end.
-    void run(const std::function<void(shell::Taaform1&)>& change) {
+    void run(const std::function<void(shell::Wizard&)>& change) {
         platform::LinuxServices desktop(clipboard, opener);
         ASSERT_EQ(desktop.settings.path(), folder / "Quillmere.conf");
-        shell::Taaform1 w(ui, desktop.services, connections, {});
+        shell::Wizard w(ui, desktop.services, connections, {});
         w.FormCreate();
         change(w);
         w.FormDestroy();
@@ -313,7 +313,7 @@ protected:
 TEST_F(SavedSettingsOnDiskTest, PasswordsAreSealedInPrivateFiles) {
     const std::string mysqlSecret = "Mysql-Secret-4711";
     const std::string oracleSecret = "Oracle-Secret-0815";
-    run([&](shell::Taaform1& w) {
+    run([&](shell::Wizard& w) {
         w["edtpassword"].text = mysqlSecret;
         w["edtoraclepassword"].text = oracleSecret;
         w["edtdatabase"].text = "shop";
@@ -327,7 +327,7 @@ TEST_F(SavedSettingsOnDiskTest, PasswordsAreSealedInPrivateFiles) {
         EXPECT_EQ(bytes.find(mysqlSecret), std::string::npos) << entry.path();
         EXPECT_EQ(bytes.find(oracleSecret), std::string::npos) << entry.path();
     }
-    run([&](shell::Taaform1& w) {
+    run([&](shell::Wizard& w) {
         EXPECT_EQ(w["edtpassword"].text, mysqlSecret);
         EXPECT_EQ(w["edtoraclepassword"].text, oracleSecret);
         EXPECT_EQ(w["edtdatabase"].text, "shop");
@@ -341,7 +341,7 @@ TEST_F(SavedSettingsOnDiskTest, AConfigurationHomeThatIsAFileIsPassedOverInSilen
     ScopedEnv config{"XDG_CONFIG_HOME", notAFolder.string()};
     platform::LinuxServices desktop(clipboard, opener);
     for (const std::string password : {"", "secret"}) {
-        shell::Taaform1 w(ui, desktop.services, connections, {});
+        shell::Wizard w(ui, desktop.services, connections, {});
         w.FormCreate();
         w["edtpassword"].text = password;
         w["edtoraclepassword"].text = password;
@@ -354,13 +354,13 @@ TEST_F(SavedSettingsOnDiskTest, AConfigurationHomeThatIsAFileIsPassedOverInSilen
 TEST_F(SavedSettingsOnDiskTest, APlainPasswordInTheFileIsSealedAtTheNextEnd) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Quillmere.conf") << "mysqlp=typed-in-by-hand\noracleh=ORCL\n";
-    run([&](shell::Taaform1& w) {
+    run([&](shell::Wizard& w) {
         EXPECT_EQ(w["edtpassword"].text, "typed-in-by-hand");
         EXPECT_EQ(w["edtservice"].text, "ORCL");
     });
     EXPECT_EQ(fileBytes(folder / "Quillmere.conf").find("typed-in-by-hand"), std::string::npos);
     EXPECT_EQ(permissions(folder / "Quillmere.conf"), 0600u);
-    run([&](shell::Taaform1& w) { EXPECT_EQ(w["edtpassword"].text, "typed-in-by-hand"); });
+    run([&](shell::Wizard& w) { EXPECT_EQ(w["edtpassword"].text, "typed-in-by-hand"); });
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 #include "wizard_fixture.h"
 
 namespace qm::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "support/recording_factory.h"
@@ -25,10 +25,10 @@ protected:
     }
 
     // Builds the window; FormCreate runs unless `create` is false.
-    shell::Taaform1& makeForm(std::vector<std::string> args = {}, bool create = true) {
-        form = std::make_unique<shell::Taaform1>(
-            ui, fakes.services, connections, shell::Taaform1::Options{std::move(args), kHelpUrl});
-        form->setCc(&cc);
+    shell::Wizard& makeForm(std::vector<std::string> args = {}, bool create = true) {
+        form = std::make_unique<shell::Wizard>(ui, fakes.services, connections,
+                                               shell::Wizard::Options{std::move(args), kHelpUrl});
+        form->setTargetTables(&targetTables);
         if (create) {
             form->FormCreate();
             fillConnectionBoxes();
@@ -55,9 +55,9 @@ protected:
     FakeUi ui;
     FakeServices fakes{scratch.path() / "Ferrowick"};
     RecordingConnectionFactory connections;
-    engine::Tcc cc{fakes.clipboard};
+    engine::TargetTables targetTables{fakes.clipboard};
     SampleSource source{scratch.path() / "source.sqlite"};
-    std::unique_ptr<shell::Taaform1> form;
+    std::unique_ptr<shell::Wizard> form;
 };
 
 }  // namespace qm::test

@@ -13,7 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 #include "ui/window_font.h"
 #include "wizard_window_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 
 #include "modal_answerer.h"
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 #include "wizard_window_fixture.h"
 
 namespace qm::test {

@@ -139,7 +139,7 @@ TEST_F(QtUiPortTest, SaveDialogAddsTheDefaultSuffixAndCancelGivesNothing) {
 }
 
 TEST_F(QtUiPortTest, BuilderIsShownModallyUntilClosed) {
-    batch::Tmarfrm_bat model(port, services.services, "/usr/bin/quillmere");
+    batch::ShortcutBuilder model(port, services.services, "/usr/bin/quillmere");
     ui::BuilderWindow builder(
         model.form(), {[&](const std::string& n) { model.click(n); }, [](const std::string&) {}},
         window.get());

@@ -15,7 +15,7 @@
 
 #include "batch/shortcut_builder.h"
 #include "db/driver.h"
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "ui/builder_window.h"
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     qm::test::FakeServices services;
     qm::test::FakeUi ui;
     qm::db::DefaultConnectionFactory connections;
-    qm::shell::Taaform1 form(ui, services.services, connections, {{}, "file:///help.html"});
+    qm::shell::Wizard form(ui, services.services, connections, {{}, "file:///help.html"});
     form.FormCreate();
     fillSampleContent(form.form());
     qm::ui::MainWindow window(form.form(),
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     ok &= save(question, out.filePath(prefix + QStringLiteral("close-question.png")));
     question.hide();
 
-    qm::batch::Tmarfrm_bat builderForm(ui, services.services, "/usr/bin/quillmere");
+    qm::batch::ShortcutBuilder builderForm(ui, services.services, "/usr/bin/quillmere");
     builderForm.btcreatebatClick(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
     qm::ui::BuilderWindow builder(

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/recording_factory.h"
 #include "ui/main_window.h"
@@ -48,7 +48,7 @@ protected:
     FakeServices services;
     RecordingConnectionFactory connections;
     ui::QtUiPort port;
-    shell::Taaform1 form{port, services.services, connections, {{}, kHelpUrl}};
+    shell::Wizard form{port, services.services, connections, {{}, kHelpUrl}};
     std::unique_ptr<ui::MainWindow> window;
 };
 

@@ -15,9 +15,9 @@
 
 namespace qm::engine {
 
-class Tcc {
+class TargetTables {
 public:
-    explicit Tcc(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
+    explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
 
     // The scratch text in which statements are assembled, one entry a line.
     std::vector<std::string> tmpmemo;

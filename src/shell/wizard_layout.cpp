@@ -1,4 +1,4 @@
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 
 namespace qm::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/main_form.h"
+#include "shell/wizard.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "platform/error.h"
 #include "shell/english_texts.h"
 #include "shell/error_display.h"
-#include "shell/main_form_layout.h"
+#include "shell/wizard_layout.h"
 
 namespace qm::shell {
 
@@ -16,8 +16,8 @@ const char* const kStepFocus[] = {
     "", "", "edtservice", "edtdatabase", "processtable", "availabletables", ""};
 }  // namespace
 
-Taaform1::Taaform1(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
-                   Options options)
+Wizard::Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
+               Options options)
     : oracleconn("oracleconn", db::DriverKind::Oracle, connections),
       mysqlconnect("mysqlconnect", db::DriverKind::MySQL, connections),
       ui_(ui),
@@ -31,44 +31,44 @@ Taaform1::Taaform1(UiPort& ui, platform::Services& services, db::ConnectionFacto
     wireActions();
 }
 
-void Taaform1::wireActions() {
-    auto on = [this](const char* name, void (Taaform1::*handler)()) {
+void Wizard::wireActions() {
+    auto on = [this](const char* name, void (Wizard::*handler)()) {
         form_[name].onClick = [this, handler] { (this->*handler)(); };
     };
-    on("btnext", &Taaform1::btnextClick);
-    on("btback", &Taaform1::btbackClick);
-    on("btcancel", &Taaform1::btcancelClick);
-    on("bthelp", &Taaform1::bthelpClick);
-    on("Image1", &Taaform1::Image1Click);
-    on("step2", &Taaform1::step2Click);
-    on("step3", &Taaform1::step3Click);
-    on("step4", &Taaform1::step4Click);
-    on("step5", &Taaform1::step5Click);
-    on("step6", &Taaform1::step6Click);
-    on("bkstep5", &Taaform1::bkstep5Click);
-    on("accessmode", &Taaform1::accessmodeClick);
-    on("Button1", &Taaform1::Button1Click);
-    on("Button2", &Taaform1::Button2Click);
-    on("Button3", &Taaform1::Button3Click);
-    on("Button4", &Taaform1::Button4Click);
+    on("btnext", &Wizard::btnextClick);
+    on("btback", &Wizard::btbackClick);
+    on("btcancel", &Wizard::btcancelClick);
+    on("bthelp", &Wizard::bthelpClick);
+    on("Image1", &Wizard::Image1Click);
+    on("step2", &Wizard::step2Click);
+    on("step3", &Wizard::step3Click);
+    on("step4", &Wizard::step4Click);
+    on("step5", &Wizard::step5Click);
+    on("step6", &Wizard::step6Click);
+    on("bkstep5", &Wizard::bkstep5Click);
+    on("accessmode", &Wizard::accessmodeClick);
+    on("Button1", &Wizard::Button1Click);
+    on("Button2", &Wizard::Button2Click);
+    on("Button3", &Wizard::Button3Click);
+    on("Button4", &Wizard::Button4Click);
     form_["availabletables"].onDblClick = [this] { availabletablesDblClick(); };
     form_["selecttables"].onDblClick = [this] { selecttablesDblClick(); };
     mysqldata.onReconcileError = [this](const std::string& m) { mysqldataReconcileError(m); };
 }
 
-void Taaform1::click(std::string_view control) {
+void Wizard::click(std::string_view control) {
     Control& c = form_[control];
     if (c.onClick)
         runGuarded(ui_, c.onClick);
 }
 
-void Taaform1::dblClick(std::string_view control) {
+void Wizard::dblClick(std::string_view control) {
     Control& c = form_[control];
     if (c.onDblClick)
         runGuarded(ui_, c.onDblClick);
 }
 
-void Taaform1::FormCreate() {
+void Wizard::FormCreate() {
     const std::filesystem::path appData = services_.folders.appDataFolder();
     if (!appData.empty()) {
         std::error_code ec;  // a folder that cannot be made is not worth stopping for
@@ -92,11 +92,11 @@ void Taaform1::FormCreate() {
     ShowStep(CurrentStep);
 }
 
-void Taaform1::FormDestroy() {
+void Wizard::FormDestroy() {
     SaveSettings();
 }
 
-void Taaform1::ApplyLanguage() {
+void Wizard::ApplyLanguage() {
     if (UiLanguage != "en")
         return;
     const std::vector<std::string>& table = form_["english"].items;
@@ -115,7 +115,7 @@ void Taaform1::ApplyLanguage() {
     form_["btcreatebat"].text = "Create Shortcut File";
 }
 
-void Taaform1::ShowStep(int n) {
+void Wizard::ShowStep(int n) {
     Control& back = form_["btback"];
     Control& next = form_["btnext"];
     Control& cancel = form_["btcancel"];
@@ -140,12 +140,12 @@ void Taaform1::ShowStep(int n) {
         form_.setFocus(kStepFocus[n]);
 }
 
-void Taaform1::applyNextRule() {
+void Wizard::applyNextRule() {
     if (CurrentStep == 5)
         form_["btnext"].enabled = !form_["selecttables"].items.empty();
 }
 
-void Taaform1::btnextClick() {
+void Wizard::btnextClick() {
     // The unattended chain presses Next inside Next; the outermost press finishes the log
     // file when an error ends the chain.
     if (BatchMode && nextDepth_ == 0) {
@@ -160,7 +160,7 @@ void Taaform1::btnextClick() {
     pressNext();
 }
 
-void Taaform1::withBatchLog(const std::function<void()>& action) {
+void Wizard::withBatchLog(const std::function<void()>& action) {
     try {
         action();
     } catch (const Abort&) {
@@ -174,7 +174,7 @@ void Taaform1::withBatchLog(const std::function<void()>& action) {
 
 // An unattended run that an error or a stop ended leaves a log that says so, never the
 // log of an earlier run. The error itself is still shown as any error is.
-void Taaform1::finishBatchLog(const std::optional<std::string>& error) {
+void Wizard::finishBatchLog(const std::optional<std::string>& error) {
     if (!BatchMode)
         return;
     if (error)
@@ -187,7 +187,7 @@ void Taaform1::finishBatchLog(const std::optional<std::string>& error) {
     }
 }
 
-void Taaform1::pressNext() {
+void Wizard::pressNext() {
     switch (CurrentStep) {
         case 2:
             step2Click();
@@ -227,7 +227,7 @@ void Taaform1::pressNext() {
     }
 }
 
-void Taaform1::btbackClick() {
+void Wizard::btbackClick() {
     if (CurrentStep == 5)
         bkstep5Click();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
@@ -239,23 +239,23 @@ void Taaform1::btbackClick() {
     ShowStep(CurrentStep);
 }
 
-void Taaform1::bkstep5Click() {
+void Wizard::bkstep5Click() {
     list::clear(form_["availabletables"]);
     list::clear(form_["selecttables"]);
 }
 
-void Taaform1::step6Click() {
+void Wizard::step6Click() {
     memo::clear(form_["sc"]);
     list::clear(form_["selecttables"]);
     ui_.closeMainWindow();
 }
 
-void Taaform1::Timer1Timer() {
+void Wizard::Timer1Timer() {
     setTimer1Enabled(false);
     btnextClick();
 }
 
-void Taaform1::setTimer1Enabled(bool on) {
+void Wizard::setTimer1Enabled(bool on) {
     if (on == timer1Enabled_)
         return;
     timer1Enabled_ = on;
@@ -267,20 +267,20 @@ void Taaform1::setTimer1Enabled(bool on) {
     }
 }
 
-void Taaform1::ConfirmClose() {
+void Wizard::ConfirmClose() {
     if (ui_.askYesNo(form_["queryclose"].text, "Information"))
         ui_.closeMainWindow();
 }
 
-void Taaform1::bthelpClick() {
+void Wizard::bthelpClick() {
     services_.opener.open(form_["helpurl"].text);
 }
 
-void Taaform1::Image1Click() {
+void Wizard::Image1Click() {
     bthelpClick();
 }
 
-void Taaform1::btcancelClick() {
+void Wizard::btcancelClick() {
     if (btcancelAction)
         btcancelAction();
 }

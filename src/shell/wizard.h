@@ -1,6 +1,6 @@
 // The main window: the conversion wizard.
 //
-// `Taaform1` owns the window's controls (as data, see form_model.h) and the wizard state,
+// `Wizard` owns the window's controls (as data, see form_model.h) and the wizard state,
 // and carries the handlers that the controls' click actions run. It knows nothing of Qt:
 // the UI layer draws `form()` and calls the handlers through `click()`; tests call them
 // directly. Handlers report failures by throwing; `click()` is the edge where an error is
@@ -19,7 +19,7 @@
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
 #include "shell/key_line_index.h"
@@ -27,17 +27,17 @@
 
 namespace qm::shell {
 
-class Taaform1 {
+class Wizard {
 public:
     struct Options {
         std::vector<std::string> args;  // command-line arguments, without the program
         std::string helpUrl;            // address of the help page
     };
 
-    Taaform1(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
-             Options options);
-    Taaform1(const Taaform1&) = delete;
-    Taaform1& operator=(const Taaform1&) = delete;
+    Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
+           Options options);
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
 
     Form& form() { return form_; }
     const Form& form() const { return form_; }
@@ -90,7 +90,7 @@ public:
     engine::RunLog& runLog() { return log_; }
 
     // The never-shown window with the table operations; created after this one.
-    void setCc(engine::Tcc* cc) { cc_ = cc; }
+    void setTargetTables(engine::TargetTables* targetTables) { targetTables_ = targetTables; }
 
     // The unattended run: the settings file's values into the controls, and the table
     // choice at step 5.
@@ -169,7 +169,7 @@ private:
     };
 
     void wireActions();
-    engine::Tcc& cc();
+    engine::TargetTables& targetTables();
     bool interrupted();
     void pressNext();
     bool endChainIfInterrupted();
@@ -194,7 +194,7 @@ private:
     int nextDepth_ = 0;
     bool interruptLogged_ = false;
     LogView log_{form_};
-    engine::Tcc* cc_ = nullptr;  // not owned: lives as long as this window
+    engine::TargetTables* targetTables_ = nullptr;  // not owned: lives as long as this window
     // Set when the settings file's password could not be decrypted for this user and its
     // box was given the empty password instead; cleared once a password is typed in.
     bool oraclePasswordUndecrypted_ = false;

@@ -1,4 +1,4 @@
-#include "engine/tcc.h"
+#include "engine/target_tables.h"
 
 #include "engine/sql_text.h"
 #include "engine/type_map.h"
@@ -46,16 +46,16 @@ void executeStatement(db::SqlDataSet& mysqlexec, const std::string& sql) {
 
 }  // namespace
 
-std::string Tcc::tmpmemoText() const {
+std::string TargetTables::tmpmemoText() const {
     return text::join(tmpmemo, "\r\n");
 }
 
-void Tcc::CopyToClipboard(const std::string& text) {
+void TargetTables::CopyToClipboard(const std::string& text) {
     tmpmemo = text::splitLines(text);
     clipboard_.setText(text);
 }
 
-bool Tcc::TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName) {
+bool TargetTables::TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName) {
     mysqldata.close();
     mysqldata.dataSet().commandText =
         "show tables like '" + mysqlLiteral(likeExactly(mySqlName)) + "'";
@@ -65,8 +65,8 @@ bool Tcc::TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName
     return exists;
 }
 
-void Tcc::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
-                    std::string& ErrorText) {
+void TargetTables::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
+                             std::string& ErrorText) {
     Success = true;
     try {
         executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
@@ -76,9 +76,9 @@ void Tcc::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, boo
     }
 }
 
-void Tcc::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                      const std::string& oracleName, const std::string& mySqlName,
-                      const std::string& charset, bool& Success, std::string& ErrorText) {
+void TargetTables::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                               const std::string& oracleName, const std::string& mySqlName,
+                               const std::string& charset, bool& Success, std::string& ErrorText) {
     Success = true;
     try {
         tmpmemo.clear();
@@ -114,9 +114,10 @@ void Tcc::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
     }
 }
 
-void Tcc::CreateIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                        const std::string& oracleName, const std::string& mySqlName, bool& Success,
-                        std::string& ErrorText, std::vector<std::string>* failures) {
+void TargetTables::CreateIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                                 const std::string& oracleName, const std::string& mySqlName,
+                                 bool& Success, std::string& ErrorText,
+                                 std::vector<std::string>* failures) {
     Success = true;
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
