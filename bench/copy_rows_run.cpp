@@ -84,7 +84,7 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
     CopyRowsMeasurement result;
     result.startRssKb = residentKb();
     measureInto(result.run, server.pid, [&] {
-        engine::CopyRows(oracledata, mysqldata, sourceTable, table, log, success, errorText,
+        engine::copyRows(oracledata, mysqldata, sourceTable, table, log, success, errorText,
                          context);
     });
     if (!success)

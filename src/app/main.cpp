@@ -1,6 +1,6 @@
 // Program entry: the informational options, then the application, its windows in their
-// order (the main window, whose creation runs FormCreate, then the shortcut builder), and
-// the event loop. The main window's FormDestroy, which saves the settings, runs at every end.
+// order (the main window, whose creation runs start, then the shortcut builder), and
+// the event loop. The main window's shutDown, which saves the settings, runs at every end.
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                                   {[&form](const std::string& name) { form.click(name); },
                                    [&form](const std::string& name) { form.dblClick(name); }});
     ui.setMainWindow(&mainWindow);
-    qm::shell::runGuarded(ui, [&form] { form.FormCreate(); });
+    qm::shell::runGuarded(ui, [&form] { form.start(); });
     mainWindow.sync();
 
     // Closing the window during a run stops the run at its next check instead of letting
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
          [](const std::string&) {}},
         &mainWindow);
     ui.setBuilderWindow(&builder);
-    form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.btcreatebatClick(form); };
+    form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.openFrom(form); };
 
     qm::engine::TargetTables targetTables(services.services().clipboard);
     form.setTargetTables(&targetTables);
@@ -122,6 +122,6 @@ int main(int argc, char** argv) {
         mainWindow.show();
         rc = QApplication::exec();
     }
-    qm::shell::runGuarded(ui, [&form] { form.FormDestroy(); });
+    qm::shell::runGuarded(ui, [&form] { form.shutDown(); });
     return rc;
 }

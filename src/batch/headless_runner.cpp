@@ -141,7 +141,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     form.interruptSignal = std::move(interruptRequested);
     ui.watch(form["sc"]);
 
-    form.FormCreate();
+    form.start();
     const int startErrors = ui.errors;
     if (form.TerminateRequested)
         reportLoadFailure(form["sc"], err);
@@ -155,7 +155,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         reportClosingFailure(form, err);
     else if (form.Interrupted)
         err << "Error: " << shell::Wizard::kInterruptedBeforeRun << '\n';
-    shell::runGuarded(ui, [&] { form.FormDestroy(); });
+    shell::runGuarded(ui, [&] { form.shutDown(); });
 
     if (!form.RunStarted)
         return form.Interrupted ? kTableFailed : kNotStarted;

@@ -94,9 +94,9 @@ ShortcutBuilder::ShortcutBuilder(shell::UiPort& ui, platform::Services& services
                                  std::filesystem::path program)
     : ui_(ui), services_(services), program_(std::move(program)) {
     buildLayout(form_);
-    form_["rgselecttable"].onClick = [this] { rgselecttableClick(); };
-    form_["bttableselect"].onClick = [this] { bttableselectClick(); };
-    form_["Button1"].onClick = [this] { Button1Click(); };
+    form_["rgselecttable"].onClick = [this] { tableChoiceChanged(); };
+    form_["bttableselect"].onClick = [this] { reselectTables(); };
+    form_["Button1"].onClick = [this] { createShortcut(); };
 }
 
 void ShortcutBuilder::click(std::string_view control) {
@@ -105,7 +105,7 @@ void ShortcutBuilder::click(std::string_view control) {
         shell::runGuarded(ui_, c.onClick);
 }
 
-void ShortcutBuilder::btcreatebatClick(shell::Wizard& wizard) {
+void ShortcutBuilder::openFrom(shell::Wizard& wizard) {
     wizard_ = &wizard;
     shell::Form& w = wizard.form();
     form_["edtmysqlip"].text = w["accessmode"].itemIndex == 0 ? "localhost" : w["edthost"].text;
@@ -125,24 +125,24 @@ void ShortcutBuilder::btcreatebatClick(shell::Wizard& wizard) {
     shell::list::clear(tables);
     for (const std::string& name : w["selecttables"].items)
         shell::list::add(tables, name);
-    rgselecttableClick();
+    tableChoiceChanged();
     ui_.showBuilderModal();
 }
 
-void ShortcutBuilder::rgselecttableClick() {
+void ShortcutBuilder::tableChoiceChanged() {
     const bool listed = form_["rgselecttable"].itemIndex != 1;
     form_["mysqltableselect"].visible = listed;
     form_["bttableselect"].visible = listed;
 }
 
-void ShortcutBuilder::bttableselectClick() {
+void ShortcutBuilder::reselectTables() {
     ui_.showMessage(
         "This form will be closed.\rAfter you finish your choice,please click the button "
         "\"Create Shortcut File\" to return to this form.");
     ui_.closeBuilder();
 }
 
-void ShortcutBuilder::Button1Click() {
+void ShortcutBuilder::createShortcut() {
     const std::optional<std::string> chosen = ui_.runSaveDialog("desktop", kLauncherFilter);
     if (!chosen)
         return;

@@ -28,11 +28,11 @@ public:
     void click(std::string_view control);
 
     // Fills the builder from the wizard and shows it modally.
-    void btcreatebatClick(shell::Wizard& wizard);
+    void openFrom(shell::Wizard& wizard);
 
-    void rgselecttableClick();
-    void bttableselectClick();
-    void Button1Click();
+    void tableChoiceChanged();
+    void reselectTables();
+    void createShortcut();
 
     // The save dialog's filter.
     static constexpr const char* kLauncherFilter = "Launchers (*.desktop)";

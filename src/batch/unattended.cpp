@@ -46,11 +46,11 @@ void Wizard::startUnattended() {
     }
     // From here on the log file is this run's: an earlier run's log never stands for it.
     writeBatchLog();
-    withBatchLog([this] { ApplyBatchSettings(); });
-    setTimer1Enabled(true);
+    withBatchLog([this] { applyBatchSettings(); });
+    setNextTimerEnabled(true);
 }
 
-void Wizard::ApplyBatchSettings() {
+void Wizard::applyBatchSettings() {
     form_.setClampedItemIndex("accessmode", wholeNumber(batchValue("accessmode")));
     form_["edtdatabase"].text = batchValue("mysqldatabase");
     form_["edtname"].text = batchValue("mysqlu");
@@ -78,13 +78,13 @@ void Wizard::continueUnattended() {
         if (endChainIfInterrupted())
             return;
         if (CurrentStep == step)
-            btnextClick();
+            next();
     }
     if (endChainIfInterrupted())
         return;
     if (CurrentStep == 5 && !StopRequested) {
         chooseBatchTables();
-        btnextClick();
+        next();
     }
 }
 
@@ -106,7 +106,7 @@ bool Wizard::endChainIfInterrupted() {
 void Wizard::chooseBatchTables() {
     MissingTables.clear();
     if (batchValue("alltables") == "1") {
-        Button2Click();
+        addAllTables();
         return;
     }
     Control& available = form_["availabletables"];

@@ -34,7 +34,7 @@ std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientD
 
 }  // namespace
 
-void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
+void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
               const std::string& oracleName, const std::string& mySqlName, RunLog& log,
               bool& Success, std::string& ErrorText, CopyContext& context) {
     Success = true;
@@ -85,7 +85,7 @@ void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         mysqldata.close();
         const std::string targetQuery = "select * from " + mysqlName(mySqlName) + " where 1=0";
         mysqldata.dataSet().commandText = targetQuery;
-        context.targetTables.CopyToClipboard(targetQuery);
+        context.targetTables.copyToClipboard(targetQuery);
         mysqldata.open();
         fields = targetFields(source, mysqldata);
 

@@ -39,7 +39,7 @@ struct CopyContext {
 // The progress line for `rows`.
 std::string progressLine(const std::string& oracleName, long long rows);
 
-void CopyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
+void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
               const std::string& oracleName, const std::string& mySqlName, RunLog& log,
               bool& Success, std::string& ErrorText, CopyContext& context);
 

@@ -4,7 +4,7 @@
 
 namespace qm::engine {
 
-std::string TargetName(std::string_view oracleName, bool upperCase) {
+std::string targetName(std::string_view oracleName, bool upperCase) {
     return upperCase ? text::toUpperAscii(oracleName) : std::string(oracleName);
 }
 

@@ -47,15 +47,15 @@ void executeStatement(db::SqlDataSet& mysqlexec, const std::string& sql) {
 }  // namespace
 
 std::string TargetTables::tmpmemoText() const {
-    return text::join(tmpmemo, "\r\n");
+    return text::join(statement, "\r\n");
 }
 
-void TargetTables::CopyToClipboard(const std::string& text) {
-    tmpmemo = text::splitLines(text);
+void TargetTables::copyToClipboard(const std::string& text) {
+    statement = text::splitLines(text);
     clipboard_.setText(text);
 }
 
-bool TargetTables::TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName) {
+bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySqlName) {
     mysqldata.close();
     mysqldata.dataSet().commandText =
         "show tables like '" + mysqlLiteral(likeExactly(mySqlName)) + "'";
@@ -65,8 +65,8 @@ bool TargetTables::TableExists(db::ClientDataSet& mysqldata, const std::string& 
     return exists;
 }
 
-void TargetTables::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
-                             std::string& ErrorText) {
+void TargetTables::drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
+                        std::string& ErrorText) {
     Success = true;
     try {
         executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
@@ -76,18 +76,18 @@ void TargetTables::DropTable(db::SqlDataSet& mysqlexec, const std::string& mySql
     }
 }
 
-void TargetTables::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                               const std::string& oracleName, const std::string& mySqlName,
-                               const std::string& charset, bool& Success, std::string& ErrorText) {
+void TargetTables::create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                          const std::string& oracleName, const std::string& mySqlName,
+                          const std::string& charset, bool& Success, std::string& ErrorText) {
     Success = true;
     try {
-        tmpmemo.clear();
+        statement.clear();
         db::SqlDataSet& dict = oracledata.dataSet();
         dict.close();
         dict.commandText = "select * from user_tab_columns where table_name = '" +
                            oracleLiteral(oracleName) + "' order by column_id";
         dict.open();
-        tmpmemo = {"Create table " + mysqlName(mySqlName) + " ("};
+        statement = {"Create table " + mysqlName(mySqlName) + " ("};
         dict.first();
         while (!dict.eof()) {
             std::string line = mysqlName(dict.fieldByName("column_name").toText());
@@ -98,15 +98,15 @@ void TargetTables::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& my
             dict.next();
             if (!dict.eof())
                 line += " , ";
-            tmpmemo.push_back(std::move(line));
+            statement.push_back(std::move(line));
         }
-        tmpmemo.push_back(")");
+        statement.push_back(")");
         if (!charset.empty())
-            tmpmemo.push_back(" DEFAULT CHARSET=" + charset);
+            statement.push_back(" DEFAULT CHARSET=" + charset);
         const std::string statement = tmpmemoText();
         mysqlexec.close();
         mysqlexec.commandText = statement;
-        CopyToClipboard(statement);
+        copyToClipboard(statement);
         mysqlexec.execSQL();
     } catch (const Error& e) {
         Success = false;
@@ -114,7 +114,7 @@ void TargetTables::CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& my
     }
 }
 
-void TargetTables::CreateIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+void TargetTables::createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                  const std::string& oracleName, const std::string& mySqlName,
                                  bool& Success, std::string& ErrorText,
                                  std::vector<std::string>* failures) {

@@ -20,28 +20,28 @@ public:
     explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
 
     // The scratch text in which statements are assembled, one entry a line.
-    std::vector<std::string> tmpmemo;
+    std::vector<std::string> statement;
 
     // Replaces the scratch text with `text` and puts it on the clipboard.
-    void CopyToClipboard(const std::string& text);
+    void copyToClipboard(const std::string& text);
 
     // Whether a table of exactly this name exists in the MySQL database.
-    bool TableExists(db::ClientDataSet& mysqldata, const std::string& mySqlName);
+    bool exists(db::ClientDataSet& mysqldata, const std::string& mySqlName);
 
-    void DropTable(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
-                   std::string& ErrorText);
+    void drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
+              std::string& ErrorText);
 
-    void CreateTable(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                     const std::string& oracleName, const std::string& mySqlName,
-                     const std::string& charset, bool& Success, std::string& ErrorText);
+    void create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                const std::string& oracleName, const std::string& mySqlName,
+                const std::string& charset, bool& Success, std::string& ErrorText);
 
     // Every index statement that fails leaves its message in `failures` (in order);
     // `ErrorText` holds the last one.
-    void CreateIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+    void createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                        const std::string& oracleName, const std::string& mySqlName, bool& Success,
                        std::string& ErrorText, std::vector<std::string>* failures = nullptr);
 
-    // The text of `tmpmemo`, lines joined by CR LF, no line break after the last.
+    // The text of `statement`, lines joined by CR LF, no line break after the last.
     std::string tmpmemoText() const;
 
 private:

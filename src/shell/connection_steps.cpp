@@ -27,7 +27,7 @@ void refuseUndecryptedPassword(bool& undecrypted, Form& form, const char* box, c
 }
 }  // namespace
 
-void Wizard::step2Click() {
+void Wizard::connectSource() {
     oracleconn.close();
     refuseUndecryptedPassword(oraclePasswordUndecrypted_, form_, "edtoraclepassword", "Oracle");
     oracleconn.params = {
@@ -48,7 +48,7 @@ void Wizard::step2Click() {
     oracledata.setConnection(&oracleconn);
 }
 
-void Wizard::accessmodeClick() {
+void Wizard::accessModeChanged() {
     Control& host = form_["edthost"];
     const bool remote = form_["accessmode"].itemIndex != 0;
     host.enabled = remote;
@@ -56,7 +56,7 @@ void Wizard::accessmodeClick() {
     form_["edtport"].enabled = true;
 }
 
-void Wizard::step3Click() {
+void Wizard::connectTarget() {
     const Control& database = form_["edtdatabase"];
     if (text::trim(database.text).empty()) {
         ui_.showMessage("Please enter database name");
@@ -82,7 +82,7 @@ void Wizard::step3Click() {
     form_["edtdatabase2"].text = database.text;
 }
 
-void Wizard::step4Click() {
+void Wizard::loadSourceTables() {
     if (oraclesql.active())
         oraclesql.close();
     oraclesql.commandText = kCatalogueQuery;

@@ -48,18 +48,18 @@ engine::TargetTables& Wizard::targetTables() {
     return *targetTables_;
 }
 
-void Wizard::StopConversion() {
+void Wizard::askToStop() {
     if (ui_.askYesNo("Stop", "Info")) {
         StopRequested = true;
         form_["btback"].enabled = true;
         form_["btcancel"].text = "Close";
-        btcancelAction = [this] { ConfirmClose(); };
+        closeOrStopAction = [this] { confirmClose(); };
     } else {
         StopRequested = false;
     }
 }
 
-void Wizard::mysqldataReconcileError(const std::string& message) {
+void Wizard::recordRefusedRow(const std::string& message) {
     RowErrors.RowErrorFlag = true;
     RowErrors.RowErrorMessage = message;
 }
@@ -80,15 +80,15 @@ void Wizard::interrupt() {
         ui_.closeMainWindow();
 }
 
-void Wizard::CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+void Wizard::copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                       const std::string& oracleName, const std::string& mySqlName,
                       engine::RunLog& log, bool& Success, std::string& ErrorText) {
     engine::CopyContext context{targetTables(), [this] { ui_.processPendingEvents(); },
                                 [this] { return interrupted() || StopRequested; }, RowErrors};
-    engine::CopyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
+    engine::copyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
 }
 
-void Wizard::step5Click() {
+void Wizard::runConversion() {
     engine::RunLog& log = log_;
     form_["pg"].activePage = 5;
     const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked};
@@ -97,7 +97,7 @@ void Wizard::step5Click() {
     Control& cancel = form_["btcancel"];
     cancel.text = "Stop";
     cancel.enabled = true;
-    btcancelAction = [this] { StopConversion(); };
+    closeOrStopAction = [this] { askToStop(); };
     StopRequested = false;
     RunStarted = true;
     RunActive = true;
@@ -137,7 +137,7 @@ void Wizard::step5Click() {
             StopRequested = false;
             throw Abort();
         }
-        const std::string N = engine::TargetName(T, form_["chkuppercase"].checked);
+        const std::string N = engine::targetName(T, form_["chkuppercase"].checked);
         const auto [taken, fresh] = targets.emplace(text::toUpperAscii(N), T);
         if (!fresh) {
             log.append("Table " + T + " is not converted: its MySQL name " + N +
@@ -198,14 +198,14 @@ bool Wizard::targetReachable() {
 bool Wizard::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
     engine::TargetTables& tables = targetTables();
     engine::RunLog& log = log_;
-    const bool exists = tables.TableExists(mysqldata, N);
+    const bool exists = tables.exists(mysqldata, N);
     bool failed = false;
     bool Success = false;
     std::string ErrorText;
 
     if (exists && run.mode == RunMode::Overwrite) {
         log.append("Drop table " + N + "... ");
-        tables.DropTable(mysqlexec, N, Success, ErrorText);
+        tables.drop(mysqlexec, N, Success, ErrorText);
         log.append(Success ? "Drop table " + N + "...Done" : ErrorText);
         failed |= !Success;
         log.append("");
@@ -218,7 +218,7 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         log.append("Create table " + N + "... ");
         const Control& charsets = form_["cbcharset"];
         const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
-        tables.CreateTable(oracledata, mysqlexec, T, N, charset, Success, ErrorText);
+        tables.create(oracledata, mysqlexec, T, N, charset, Success, ErrorText);
         if (Success) {
             log.replaceLast("Create table " + N + "...Done");
         } else {
@@ -228,7 +228,7 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         log.append("");
         if (run.indexesWanted) {
             std::vector<std::string> indexFailures;
-            tables.CreateIndexes(oracledata, mysqlexec, T, N, Success, ErrorText, &indexFailures);
+            tables.createIndexes(oracledata, mysqlexec, T, N, Success, ErrorText, &indexFailures);
             for (const std::string& message : indexFailures)
                 log.append(message);
             if (!indexFailures.empty()) {
@@ -244,7 +244,7 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         } else {
             log.append("Insert table " + N + "... ");
             ui_.processPendingEvents();
-            CopyRows(oracledata, mysqldata, T, N, log, Success, ErrorText);
+            copyRows(oracledata, mysqldata, T, N, log, Success, ErrorText);
             if (Success) {
                 log.replaceLast(log.last() + "...Done");
             } else {

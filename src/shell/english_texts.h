@@ -1,6 +1,6 @@
 // The interface texts: the English text table and the lookup the window uses.
 //
-// The table is held by the main window as the key=value list `english`; `ApplyLanguage`
+// The table is held by the main window as the key=value list `english`; `applyLanguage`
 // gives every label, radio group, group box and check box the text stored under its name.
 // Lookup ignores letter case, the first matching line wins, and a name without a line
 // gives an empty text. An ampersand marks the following letter as the access key.

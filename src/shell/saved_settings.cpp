@@ -15,7 +15,7 @@ int storedIndex(const std::string& stored) {
 }
 }  // namespace
 
-void Wizard::LoadSettings() {
+void Wizard::loadSettings() {
     const auto stored = services_.settings.read();
     if (!stored)
         return;
@@ -46,7 +46,7 @@ void Wizard::LoadSettings() {
     form_["chkskipindex"].checked = flag("skipindex");
 }
 
-void Wizard::SaveSettings() {
+void Wizard::saveSettings() {
     // A password that cannot be protected is not written at all, never in clear; the
     // other values are still saved and the user is told afterwards. When the store itself
     // cannot be written (its folder cannot be made, say), nothing is saved and nothing is

@@ -3,7 +3,7 @@
 
 namespace qm::shell {
 
-void Wizard::Button1Click() {
+void Wizard::addTables() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     const int n = list::count(selected);
@@ -17,7 +17,7 @@ void Wizard::Button1Click() {
     applyNextRule();
 }
 
-void Wizard::Button2Click() {
+void Wizard::addAllTables() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     for (const std::string& name : available.items)
@@ -26,7 +26,7 @@ void Wizard::Button2Click() {
     applyNextRule();
 }
 
-void Wizard::Button3Click() {
+void Wizard::removeTables() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     const int n = list::count(available);
@@ -40,7 +40,7 @@ void Wizard::Button3Click() {
     applyNextRule();
 }
 
-void Wizard::Button4Click() {
+void Wizard::removeAllTables() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     for (const std::string& name : selected.items)
@@ -48,14 +48,6 @@ void Wizard::Button4Click() {
     list::clear(selected);
     list::resort(available);
     applyNextRule();
-}
-
-void Wizard::availabletablesDblClick() {
-    Button1Click();
-}
-
-void Wizard::selecttablesDblClick() {
-    Button3Click();
 }
 
 }  // namespace qm::shell

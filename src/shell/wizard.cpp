@@ -35,25 +35,25 @@ void Wizard::wireActions() {
     auto on = [this](const char* name, void (Wizard::*handler)()) {
         form_[name].onClick = [this, handler] { (this->*handler)(); };
     };
-    on("btnext", &Wizard::btnextClick);
-    on("btback", &Wizard::btbackClick);
-    on("btcancel", &Wizard::btcancelClick);
-    on("bthelp", &Wizard::bthelpClick);
-    on("Image1", &Wizard::Image1Click);
-    on("step2", &Wizard::step2Click);
-    on("step3", &Wizard::step3Click);
-    on("step4", &Wizard::step4Click);
-    on("step5", &Wizard::step5Click);
-    on("step6", &Wizard::step6Click);
-    on("bkstep5", &Wizard::bkstep5Click);
-    on("accessmode", &Wizard::accessmodeClick);
-    on("Button1", &Wizard::Button1Click);
-    on("Button2", &Wizard::Button2Click);
-    on("Button3", &Wizard::Button3Click);
-    on("Button4", &Wizard::Button4Click);
-    form_["availabletables"].onDblClick = [this] { availabletablesDblClick(); };
-    form_["selecttables"].onDblClick = [this] { selecttablesDblClick(); };
-    mysqldata.onReconcileError = [this](const std::string& m) { mysqldataReconcileError(m); };
+    on("btnext", &Wizard::next);
+    on("btback", &Wizard::back);
+    on("btcancel", &Wizard::closeOrStop);
+    on("bthelp", &Wizard::showHelp);
+    on("Image1", &Wizard::showHelp);
+    on("step2", &Wizard::connectSource);
+    on("step3", &Wizard::connectTarget);
+    on("step4", &Wizard::loadSourceTables);
+    on("step5", &Wizard::runConversion);
+    on("step6", &Wizard::finish);
+    on("bkstep5", &Wizard::leaveTableChoice);
+    on("accessmode", &Wizard::accessModeChanged);
+    on("Button1", &Wizard::addTables);
+    on("Button2", &Wizard::addAllTables);
+    on("Button3", &Wizard::removeTables);
+    on("Button4", &Wizard::removeAllTables);
+    form_["availabletables"].onDblClick = [this] { addTables(); };
+    form_["selecttables"].onDblClick = [this] { removeTables(); };
+    mysqldata.onReconcileError = [this](const std::string& m) { recordRefusedRow(m); };
 }
 
 void Wizard::click(std::string_view control) {
@@ -68,7 +68,7 @@ void Wizard::dblClick(std::string_view control) {
         runGuarded(ui_, c.onDblClick);
 }
 
-void Wizard::FormCreate() {
+void Wizard::start() {
     const std::filesystem::path appData = services_.folders.appDataFolder();
     if (!appData.empty()) {
         std::error_code ec;  // a folder that cannot be made is not worth stopping for
@@ -77,26 +77,26 @@ void Wizard::FormCreate() {
     }
     BatchMode = !options_.args.empty();
     UiLanguage = "en";
-    ApplyLanguage();
+    applyLanguage();
     StopRequested = false;
-    btcancelAction = [this] { ConfirmClose(); };
+    closeOrStopAction = [this] { confirmClose(); };
     form_.caption = kApplicationTitle;
     // An error here is shown, and start-up still ends with step 1 on screen.
-    runGuarded(ui_, [this] { LoadSettings(); });
+    runGuarded(ui_, [this] { loadSettings(); });
     if (BatchMode)
         runGuarded(ui_, [this] { startUnattended(); });
     CurrentStep = 1;
     Control& panel4 = form_["Panel4"];
     panel4.rect.x = 1;
     panel4.rect.y = 1;
-    ShowStep(CurrentStep);
+    showStep(CurrentStep);
 }
 
-void Wizard::FormDestroy() {
-    SaveSettings();
+void Wizard::shutDown() {
+    saveSettings();
 }
 
-void Wizard::ApplyLanguage() {
+void Wizard::applyLanguage() {
     if (UiLanguage != "en")
         return;
     const std::vector<std::string>& table = form_["english"].items;
@@ -115,7 +115,7 @@ void Wizard::ApplyLanguage() {
     form_["btcreatebat"].text = "Create Shortcut File";
 }
 
-void Wizard::ShowStep(int n) {
+void Wizard::showStep(int n) {
     Control& back = form_["btback"];
     Control& next = form_["btnext"];
     Control& cancel = form_["btcancel"];
@@ -145,7 +145,7 @@ void Wizard::applyNextRule() {
         form_["btnext"].enabled = !form_["selecttables"].items.empty();
 }
 
-void Wizard::btnextClick() {
+void Wizard::next() {
     // The unattended chain presses Next inside Next; the outermost press finishes the log
     // file when an error ends the chain.
     if (BatchMode && nextDepth_ == 0) {
@@ -190,19 +190,19 @@ void Wizard::finishBatchLog(const std::optional<std::string>& error) {
 void Wizard::pressNext() {
     switch (CurrentStep) {
         case 2:
-            step2Click();
+            connectSource();
             break;
         case 3:
-            step3Click();
+            connectTarget();
             break;
         case 4:
-            step4Click();
+            loadSourceTables();
             break;
         case 5:
-            step5Click();
+            runConversion();
             break;
         case 6:
-            step6Click();
+            finish();
             break;
         default:
             break;
@@ -211,10 +211,10 @@ void Wizard::pressNext() {
     if (!stopped) {
         if (CurrentStep < 6) {
             ++CurrentStep;
-            ShowStep(CurrentStep);
+            showStep(CurrentStep);
         } else if (!BatchMode) {
             CurrentStep = 1;
-            ShowStep(CurrentStep);
+            showStep(CurrentStep);
         }
     }
     if (BatchMode) {
@@ -227,62 +227,58 @@ void Wizard::pressNext() {
     }
 }
 
-void Wizard::btbackClick() {
+void Wizard::back() {
     if (CurrentStep == 5)
-        bkstep5Click();
+        leaveTableChoice();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
     // While the run is still under way (Back is usable once Stop is confirmed), the stop
     // must stay set so that the run does end.
     if (!RunActive)
         StopRequested = false;
     --CurrentStep;
-    ShowStep(CurrentStep);
+    showStep(CurrentStep);
 }
 
-void Wizard::bkstep5Click() {
+void Wizard::leaveTableChoice() {
     list::clear(form_["availabletables"]);
     list::clear(form_["selecttables"]);
 }
 
-void Wizard::step6Click() {
+void Wizard::finish() {
     memo::clear(form_["sc"]);
     list::clear(form_["selecttables"]);
     ui_.closeMainWindow();
 }
 
-void Wizard::Timer1Timer() {
-    setTimer1Enabled(false);
-    btnextClick();
+void Wizard::unattendedNext() {
+    setNextTimerEnabled(false);
+    next();
 }
 
-void Wizard::setTimer1Enabled(bool on) {
-    if (on == timer1Enabled_)
+void Wizard::setNextTimerEnabled(bool on) {
+    if (on == nextTimerEnabled_)
         return;
-    timer1Enabled_ = on;
+    nextTimerEnabled_ = on;
     if (on) {
-        ui_.startTimer(kTimer1IntervalMs, [this] {
-            if (timer1Enabled_)
-                runGuarded(ui_, [this] { Timer1Timer(); });
+        ui_.startTimer(kNextTimerIntervalMs, [this] {
+            if (nextTimerEnabled_)
+                runGuarded(ui_, [this] { unattendedNext(); });
         });
     }
 }
 
-void Wizard::ConfirmClose() {
+void Wizard::confirmClose() {
     if (ui_.askYesNo(form_["queryclose"].text, "Information"))
         ui_.closeMainWindow();
 }
 
-void Wizard::bthelpClick() {
+void Wizard::showHelp() {
     services_.opener.open(form_["helpurl"].text);
 }
 
-void Wizard::Image1Click() {
-    bthelpClick();
-}
-
-void Wizard::btcancelClick() {
-    if (btcancelAction)
-        btcancelAction();
+void Wizard::closeOrStop() {
+    if (closeOrStopAction)
+        closeOrStopAction();
 }
 
 }  // namespace qm::shell

@@ -48,42 +48,39 @@ public:
     void dblClick(std::string_view control);
 
     // Start-up and shut-down.
-    void FormCreate();
-    void FormDestroy();
-    void ApplyLanguage();
-    void LoadSettings();
-    void SaveSettings();
+    void start();
+    void shutDown();
+    void applyLanguage();
+    void loadSettings();
+    void saveSettings();
 
     // Navigation.
-    void ShowStep(int n);
-    void btnextClick();
-    void btbackClick();
-    void bkstep5Click();
-    void step6Click();
-    void Timer1Timer();
-    void ConfirmClose();
-    void bthelpClick();
-    void Image1Click();
-    void btcancelClick();
+    void showStep(int n);
+    void next();
+    void back();
+    void leaveTableChoice();
+    void finish();
+    void unattendedNext();
+    void confirmClose();
+    void showHelp();
+    void closeOrStop();
 
     // Leave actions of steps 2 to 5.
-    void step2Click();
-    void step3Click();
-    void step4Click();
-    void step5Click();
+    void connectSource();
+    void connectTarget();
+    void loadSourceTables();
+    void runConversion();
 
     // Table choice at step 5.
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void availabletablesDblClick();
-    void selecttablesDblClick();
+    void addTables();
+    void addAllTables();
+    void removeTables();
+    void removeAllTables();
 
     // The conversion run's Stop button, the row refusal handler, the row transfer.
-    void StopConversion();
-    void mysqldataReconcileError(const std::string& message);
-    void CopyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+    void askToStop();
+    void recordRefusedRow(const std::string& message);
+    void copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                   const std::string& oracleName, const std::string& mySqlName, engine::RunLog& log,
                   bool& Success, std::string& ErrorText);
     // The run log shown on the last page.
@@ -94,22 +91,22 @@ public:
 
     // The unattended run: the settings file's values into the controls, and the table
     // choice at step 5.
-    void ApplyBatchSettings();
+    void applyBatchSettings();
     void chooseBatchTables();
 
     // The access mode choice switches the remote host box on and off.
-    void accessmodeClick();
+    void accessModeChanged();
 
     // Applies the step-5 rule for Next: enabled only while tables are selected.
     void applyNextRule();
 
     // The one-shot Next timer of the unattended run.
-    void setTimer1Enabled(bool on);
-    bool timer1Enabled() const { return timer1Enabled_; }
-    static constexpr int kTimer1IntervalMs = 1000;
+    void setNextTimerEnabled(bool on);
+    bool nextTimerEnabled() const { return nextTimerEnabled_; }
+    static constexpr int kNextTimerIntervalMs = 1000;
 
     // The replaceable click action of the Close button.
-    std::function<void()> btcancelAction;
+    std::function<void()> closeOrStopAction;
 
     // Wizard state shared by the handlers.
     int CurrentStep = 1;
@@ -190,7 +187,7 @@ private:
     platform::Services& services_;
     Options options_;
     Form form_{"aaform1"};
-    bool timer1Enabled_ = false;
+    bool nextTimerEnabled_ = false;
     int nextDepth_ = 0;
     bool interruptLogged_ = false;
     LogView log_{form_};

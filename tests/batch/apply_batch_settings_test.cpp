@@ -110,7 +110,7 @@ protected:
     WizardValues startWith(const std::string& bytes) {
         writeFile(bytes);
         makeForm({settingsPath.string()}, false);
-        form->FormCreate();
+        form->start();
         return wizardValues(form->form());
     }
 
@@ -121,12 +121,12 @@ TEST_F(ApplyBatchSettingsTest, WrittenFileIsReadBackIntoTheWizard) {
     const Lines lines = batch::settingsFileLines(fileSettings(), fakes.secrets);
     batch::writeSettingsFile(settingsPath, lines);
     makeForm({settingsPath.string()}, false);
-    form->FormCreate();
+    form->start();
 
     EXPECT_EQ(mismatches(wizardValues(form->form()), fileSettingsValues()), "");
     EXPECT_EQ((*this)["ValueListEditorbat"].items, lines);
     EXPECT_TRUE(ui.errors.empty());
-    EXPECT_TRUE(form->timer1Enabled());
+    EXPECT_TRUE(form->nextTimerEnabled());
     ASSERT_EQ(ui.timers.size(), 1u);
     EXPECT_EQ(ui.timers[0].ms, 1000);
     EXPECT_EQ(form->CurrentStep, 1);
@@ -228,7 +228,7 @@ TEST_F(ApplyBatchSettingsTest, FileFormsAndValuesReadAsTheRulesSay) {
         ui.errors.clear();
         EXPECT_EQ(mismatches(startWith(c.bytes), c.expected), "") << c.what;
         EXPECT_TRUE(ui.errors.empty()) << c.what << ": " << ::testing::PrintToString(ui.errors);
-        EXPECT_TRUE(form->timer1Enabled()) << c.what;
+        EXPECT_TRUE(form->nextTimerEnabled()) << c.what;
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(ApplyBatchSettingsTest, AnIndexThatIsNoWholeNumberStopsTheStart) {
         ui.errors.clear();
         EXPECT_EQ(mismatches(startWith(crlf(c.lines)), c.expected), "") << c.what;
         EXPECT_EQ(ui.errors, Lines{c.error}) << c.what;
-        EXPECT_FALSE(form->timer1Enabled()) << c.what;
+        EXPECT_FALSE(form->nextTimerEnabled()) << c.what;
         EXPECT_TRUE(ui.timers.empty()) << c.what;
         EXPECT_EQ(form->CurrentStep, 1) << c.what;
         EXPECT_EQ((*this)["pg"].activePage, 0) << c.what;
@@ -340,7 +340,7 @@ TEST_F(ApplyBatchSettingsTest, AFileItsOwnLogWouldOverwriteEndsTheProgramUntouch
     const std::string bytes = crlf({"accessmode=1", "processtable=0", "mysqldatabase=shop"});
     std::ofstream(path, std::ios::binary) << bytes;
     makeForm({path.string()}, false);
-    form->FormCreate();
+    form->start();
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_TRUE(
         ui.errors[0].starts_with("The settings file \"" + path.string() + "\" cannot be run"))
@@ -356,7 +356,7 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     std::filesystem::create_directories(missing.parent_path());
     const auto storedBefore = fakes.settings.values();
     makeForm({missing.string(), "ignored second argument"}, false);
-    form->FormCreate();
+    form->start();
 
     const Lines expectedLog = {
         "Start time:01/02/2024 10:20:30",
@@ -364,13 +364,13 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     EXPECT_EQ((*this)["sc"].items, expectedLog);
     EXPECT_EQ(fileBytes(missing.parent_path() / "x.y.log"), crlf(expectedLog));
     EXPECT_TRUE(form->TerminateRequested);
-    EXPECT_FALSE(form->timer1Enabled());
+    EXPECT_FALSE(form->nextTimerEnabled());
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_TRUE(connections.attempts.empty());
     // Nothing of the file was applied: the end writes back what the store gave.
     EXPECT_EQ((*this)["edtdatabase"].text, "stored-db");
-    form->FormDestroy();
+    form->shutDown();
     EXPECT_EQ(fakes.settings.values(), storedBefore);
 }
 

@@ -227,7 +227,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
     FakeUi ui;
     RecordingConnectionFactory connections;
     shell::Wizard wizard(ui, services, connections, {});
-    wizard.FormCreate();
+    wizard.start();
     shell::Form& w = wizard.form();
     w["edtport"].text = server().port;
     w["edtdatabase2"].text = database();
@@ -239,7 +239,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
         shell::list::add(w["selecttables"], t);
 
     batch::ShortcutBuilder builder(ui, services, QM_BATCH_PROGRAM);
-    builder.btcreatebatClick(wizard);
+    builder.openFrom(wizard);
     builder.form().setItemIndex("rgselecttable", 0);
     const auto folder = root / "launchers with blanks";
     std::filesystem::create_directories(folder);

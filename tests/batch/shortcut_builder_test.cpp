@@ -61,7 +61,7 @@ protected:
     // Opens the builder, chooses `rgIndex`, and presses its "Create Shortcut File" with the
     // save dialog answering `chosen`.
     void create(std::optional<std::string> chosen, int rgIndex = 1) {
-        builder.btcreatebatClick(*form);
+        builder.openFrom(*form);
         builder.form().setItemIndex("rgselecttable", rgIndex);
         ui.saveDialogAnswers.push_back(std::move(chosen));
         builder.click("Button1");
@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(ShortcutBuilderTest, IsFilledFromTheWizard) {
-    builder.btcreatebatClick(*form);
+    builder.openFrom(*form);
     EXPECT_EQ(ui.builderShown, 1);
     const std::vector<std::pair<const char*, std::string>> boxes = {
         {"edtmysqlip", "localhost"},       {"edtmysqlport", "3307"},
@@ -134,14 +134,14 @@ TEST_F(ShortcutBuilderTest, AddressAndModeFollowTheWizardsChoices) {
                           Case{0, -1, "localhost", ""}}) {
         form->form().setItemIndex("accessmode", c.accessmode);
         form->form().setItemIndex("processtable", c.processtable);
-        builder.btcreatebatClick(*form);
+        builder.openFrom(*form);
         EXPECT_EQ(b("edtmysqlip").text, c.address) << c.accessmode;
         EXPECT_EQ(b("edtoracleexits").text, c.mode) << c.processtable;
     }
 }
 
 TEST_F(ShortcutBuilderTest, TableChoiceIsKeptBetweenShowingsAndTheRestRefilled) {
-    builder.btcreatebatClick(*form);
+    builder.openFrom(*form);
     builder.form().setItemIndex("rgselecttable", 0);
     EXPECT_TRUE(b("mysqltableselect").visible);
     EXPECT_TRUE(b("bttableselect").visible);
@@ -150,7 +150,7 @@ TEST_F(ShortcutBuilderTest, TableChoiceIsKeptBetweenShowingsAndTheRestRefilled) 
     shell::list::clear(form->form()["selecttables"]);
     shell::list::add(form->form()["selecttables"], "LOCATIONS");
     form->form()["edtport"].text = "3310";
-    builder.btcreatebatClick(*form);
+    builder.openFrom(*form);
     EXPECT_EQ(b("rgselecttable").itemIndex, 0);
     EXPECT_TRUE(b("mysqltableselect").visible);
     EXPECT_TRUE(b("bttableselect").visible);
@@ -164,7 +164,7 @@ TEST_F(ShortcutBuilderTest, TableChoiceIsKeptBetweenShowingsAndTheRestRefilled) 
 }
 
 TEST_F(ShortcutBuilderTest, ReselectTablesTellsWhatToDoAndCloses) {
-    builder.btcreatebatClick(*form);
+    builder.openFrom(*form);
     builder.click("bttableselect");
     EXPECT_EQ(ui.messages, Lines{kReselectMessage});
     EXPECT_EQ(ui.builderClosed, 1);
@@ -205,7 +205,7 @@ TEST_F(ShortcutBuilderTest, WhatTheFileTakesFromWhere) {
          }()},
     };
     for (const Case& c : cases) {
-        builder.btcreatebatClick(*form);
+        builder.openFrom(*form);
         builder.form().setItemIndex("rgselecttable", c.rgIndex);
         c.change();
         const auto chosen = scratch.path() / "run.desktop";
@@ -266,7 +266,7 @@ TEST_F(ShortcutBuilderTest, TheRealLauncherStartsTheProgramWithTheSettingsFile) 
     batch::ShortcutBuilder real(ui, services, program);
     const auto folder = scratch.path() / "with blanks & $igns";
     std::filesystem::create_directories(folder);
-    real.btcreatebatClick(*form);
+    real.openFrom(*form);
     ui.saveDialogAnswers.push_back((folder / "100% nightly.desktop").string());
     real.click("Button1");
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();

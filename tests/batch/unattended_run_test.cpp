@@ -33,7 +33,7 @@ protected:
             ui, fakes.services, connections,
             shell::Wizard::Options{{settingsPath.string()}, "file:///help.html"});
         form->setTargetTables(&targetTables);
-        form->FormCreate();
+        form->start();
         ASSERT_EQ(ui.timers.size(), 1u);
         EXPECT_EQ(ui.timers[0].ms, 1000);
         ui.fireTimers();
@@ -140,7 +140,7 @@ TEST_F(UnattendedRunTest, TheEndSavesTheFilesValues) {
     s.character_set = "utf8mb4";
     run(s);
     expectTheBatchEnd();
-    form->FormDestroy();
+    form->shutDown();
     const auto& stored = *fakes.settings.values();
     EXPECT_EQ(stored.at("mysqldatabase"), database());
     EXPECT_EQ(stored.at("port"), server().port);

@@ -148,7 +148,7 @@ TEST_F(ConversionRunTest, TheChosenCharacterSetNamesTheTablesCharsetAndDefaultNa
                       .at(0)
                       .rfind(c.collationPrefix, 0),
                   0u);
-        EXPECT_EQ(targetTables.tmpmemo.back(), c.lastStatementLine);
+        EXPECT_EQ(targetTables.statement.back(), c.lastStatementLine);
     }
 }
 
@@ -425,7 +425,7 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
         for (const std::string& t : c.tables)
             shell::list::add((*this)["selecttables"], t);
         form->CurrentStep = 5;
-        form->step5Click();
+        form->runConversion();
         EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
         EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),
                   text::join(c.lines, "\r\n") + "\r\n");

@@ -32,8 +32,8 @@ protected:
         if (createTarget) {
             bool created = false;
             std::string error;
-            targetTables.CreateTable(form->oracledata, form->mysqlexec, table, table, "", created,
-                                     error);
+            targetTables.create(form->oracledata, form->mysqlexec, table, table, "", created,
+                                error);
             ASSERT_TRUE(created) << error;
         }
         form->runLog().append("Insert table " + table + "... ");
@@ -42,7 +42,7 @@ protected:
             moments.push_back({form->runLog().last(), rowCount(target)});
         };
         errorText = "(untouched)";
-        form->CopyRows(form->oracledata, form->mysqldata, table, table, form->runLog(), success,
+        form->copyRows(form->oracledata, form->mysqldata, table, table, form->runLog(), success,
                        errorText);
         ui.onProcessEvents = nullptr;
     }
@@ -118,7 +118,7 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
     source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 230");
     bool created = false;
     std::string error;
-    targetTables.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
     ASSERT_TRUE(created) << error;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{targetTables,
@@ -126,7 +126,7 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
                                     moments.push_back({"", rowCount("`T`")});
                                 },
                                 [] { return false; }, form->RowErrors, 2000};
-    engine::CopyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
+    engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
                      errorText, context);
     EXPECT_FALSE(success);
     ASSERT_EQ(moments.size(), 2u);
@@ -144,14 +144,14 @@ TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfte
     sourceTable("T", 12000);
     bool created = false;
     std::string error;
-    targetTables.CreateTable(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
+    targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
     ASSERT_TRUE(created) << error;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{
         targetTables, [] {},
         [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
         form->RowErrors};
-    engine::CopyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
+    engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
                      errorText, context);
     EXPECT_FALSE(success);
     EXPECT_EQ(errorText, "Operation aborted");

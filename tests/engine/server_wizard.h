@@ -48,11 +48,11 @@ protected:
         form->setTargetTables(&targetTables);
         if (batch) {
             form->UiLanguage = "en";
-            form->ApplyLanguage();
+            form->applyLanguage();
             form->BatchMode = true;
-            form->btcancelAction = [this] { form->ConfirmClose(); };
+            form->closeOrStopAction = [this] { form->confirmClose(); };
         } else {
-            form->FormCreate();
+            form->start();
         }
         (*this)["edtservice"].text = source.service();
         (*this)["edtdatabase"].text = database();
@@ -60,8 +60,8 @@ protected:
         (*this)["edtpassword"].text = server().password;
         (*this)["edtport"].text = server().port;
         form->form().setItemIndex("accessmode", 0);  // local: HostName=localhost
-        form->step2Click();
-        form->step3Click();
+        form->connectSource();
+        form->connectTarget();
     }
 
     shell::Control& operator[](const char* name) { return (*form)[name]; }
@@ -70,7 +70,7 @@ protected:
     // Moves through steps 2 to 4 with Next, so that step 5 is on screen.
     void toStepFive() {
         form->CurrentStep = 1;
-        form->ShowStep(1);
+        form->showStep(1);
         while (form->CurrentStep < 5) {
             const int before = form->CurrentStep;
             form->click("btnext");

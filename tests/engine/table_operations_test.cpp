@@ -16,25 +16,25 @@ namespace {
 
 class TableOperationsTest : public ServerWizardTest {
 protected:
-    // Runs CreateTable with the window's datasets; ErrorText starts with a marker so that
+    // Runs create with the window's datasets; ErrorText starts with a marker so that
     // a write on success shows.
     bool createTable(const std::string& oracleName, const std::string& mySqlName,
                      const std::string& charset = "") {
         errorText = kUntouched;
         bool ok = false;
-        targetTables.CreateTable(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset,
-                                 ok, errorText);
+        targetTables.create(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset, ok,
+                            errorText);
         return ok;
     }
     bool createIndexes(const std::string& oracleName, const std::string& mySqlName) {
         errorText = kUntouched;
         failures.clear();
         bool ok = false;
-        targetTables.CreateIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName, ok,
+        targetTables.createIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName, ok,
                                    errorText, &failures);
         return ok;
     }
-    std::string statement() { return text::join(targetTables.tmpmemo, "\r\n"); }
+    std::string statement() { return text::join(targetTables.statement, "\r\n"); }
 
     // The indexes of a MySQL table: name, unique or not, columns in their order.
     struct Index {
@@ -71,7 +71,7 @@ protected:
     std::vector<std::string> failures;
 };
 
-// --- TableExists and DropTable -------------------------------------------------------
+// --- exists and drop -------------------------------------------------------
 
 TEST_F(TableOperationsTest, TableExistsMatchesTheNameExactly) {
     for (const char* t : {"AXB", "A1B2", "it's", "a\\b", "q\"t", "back`tick"})
@@ -94,7 +94,7 @@ TEST_F(TableOperationsTest, TableExistsMatchesTheNameExactly) {
              Case{"back`tick", true},
              Case{"NOTHERE", false},
          }) {
-        EXPECT_EQ(targetTables.TableExists(form->mysqldata, c.name), c.exists) << c.name;
+        EXPECT_EQ(targetTables.exists(form->mysqldata, c.name), c.exists) << c.name;
         EXPECT_FALSE(form->mysqldata.active()) << "left closed after " << c.name;
     }
 }
@@ -103,17 +103,17 @@ TEST_F(TableOperationsTest, DropTableReportsSuccessOrTheServersMessage) {
     exec("create table `ORDER` (id int)");
     bool ok = false;
     std::string error = kUntouched;
-    targetTables.DropTable(form->mysqlexec, "ORDER", ok, error);
+    targetTables.drop(form->mysqlexec, "ORDER", ok, error);
     EXPECT_TRUE(ok);
     EXPECT_EQ(error, kUntouched);
     EXPECT_FALSE(tableExists("ORDER"));
 
-    targetTables.DropTable(form->mysqlexec, "ORDER", ok, error);
+    targetTables.drop(form->mysqlexec, "ORDER", ok, error);
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("Unknown table"), std::string::npos) << error;
 }
 
-// --- CreateTable ---------------------------------------------------------------------
+// --- create ---------------------------------------------------------------------
 
 TEST_F(TableOperationsTest, CreateTableBuildsTheStatementLineByLine) {
     source.addTable("emp_src", {SampleSource::number("ID"), SampleSource::varchar2("NAME", 40)});
@@ -129,7 +129,7 @@ TEST_F(TableOperationsTest, CreateTableBuildsTheStatementLineByLine) {
         exec("drop table if exists `EMP`");
         ASSERT_TRUE(createTable("emp_src", "EMP", c.charset)) << errorText;
         EXPECT_EQ(errorText, kUntouched);
-        EXPECT_EQ(targetTables.tmpmemo, c.lines);
+        EXPECT_EQ(targetTables.statement, c.lines);
         EXPECT_EQ(fakes.clipboard.text(), text::join(c.lines, "\r\n"));
         EXPECT_EQ(form->mysqlexec.commandText, fakes.clipboard.text());
         EXPECT_EQ(columnTypes("EMP"), (Lines{"bigint(22)", "varchar(40)"}));
@@ -144,7 +144,7 @@ TEST_F(TableOperationsTest, CreateTableBuildsTheStatementLineByLine) {
 TEST_F(TableOperationsTest, CreateTableOfOneColumnHasNoSeparator) {
     source.addTable("ONE", {SampleSource::plain("WHEN", "DATE", 7)});
     ASSERT_TRUE(createTable("ONE", "ONE")) << errorText;
-    EXPECT_EQ(targetTables.tmpmemo, (Lines{"Create table `ONE` (", "`WHEN` DATETIME", ")"}));
+    EXPECT_EQ(targetTables.statement, (Lines{"Create table `ONE` (", "`WHEN` DATETIME", ")"}));
     EXPECT_EQ(columnTypes("ONE"), (Lines{"datetime"}));
 }
 
@@ -168,10 +168,10 @@ TEST_F(TableOperationsTest, CreateTableFailuresGiveTheServersMessageAndKeepTheCl
         if (!c.columns.empty())
             own.addTable("T", c.columns);
         (*this)["edtservice"].text = own.service();
-        form->step2Click();
+        form->connectSource();
         EXPECT_FALSE(createTable("T", "T"));
         EXPECT_EQ(errorText.rfind(c.messageStart, 0), 0u) << errorText;
-        EXPECT_EQ(targetTables.tmpmemo, c.lines);
+        EXPECT_EQ(targetTables.statement, c.lines);
         EXPECT_EQ(fakes.clipboard.text(), text::join(c.lines, "\r\n"));
         EXPECT_FALSE(tableExists("T"));
     }
@@ -184,7 +184,7 @@ TEST_F(TableOperationsTest, CreateTableOfAnExistingTableFails) {
     EXPECT_NE(errorText.find("already exists"), std::string::npos) << errorText;
 }
 
-// --- CreateIndexes -------------------------------------------------------------------
+// --- createIndexes -------------------------------------------------------------------
 
 class IndexTest : public TableOperationsTest {
 protected:

@@ -19,13 +19,13 @@ TEST(TargetNameTest, UpperCaseChangesOnlyTheLettersAToZ) {
              Case{"日本table", "日本TABLE"},
              Case{"", ""},
          }) {
-        EXPECT_EQ(TargetName(c.in, true), c.out) << c.in;
+        EXPECT_EQ(targetName(c.in, true), c.out) << c.in;
     }
 }
 
 TEST(TargetNameTest, WithoutUpperCaseTheNameStaysAsItIs) {
     for (const char* name : {"emp", "Job_History", "émile", "MiXeD"})
-        EXPECT_EQ(TargetName(name, false), name);
+        EXPECT_EQ(targetName(name, false), name);
 }
 
 }  // namespace

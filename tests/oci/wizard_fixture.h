@@ -23,7 +23,7 @@ public:
             ui, fakes.services, connections,
             shell::Wizard::Options{{}, "file:///usr/share/quillmere/help.html"});
         form->setTargetTables(&targetTables);
-        form->FormCreate();
+        form->start();
         (*form)["edtservice"].text = service;
         (*form)["edtoracleusername"].text = "scott";
         (*form)["edtoraclepassword"].text = "tiger";

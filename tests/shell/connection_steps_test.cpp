@@ -74,9 +74,9 @@ TEST_F(ConnectionStepsTest, WithoutOracleClientTheMessageSaysWhatToInstall) {
 TEST_F(ConnectionStepsTest, NextAtStepTwoReconnectsWithTheCurrentValues) {
     makeForm();
     goToStep(3);
-    form->btbackClick();
+    form->back();
     (*this)["edtoracleusername"].text = "scott";
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(attempts(DriverKind::Oracle), 2);
     EXPECT_EQ(lastParams(DriverKind::Oracle)[1], "User_Name=scott");
     EXPECT_TRUE(form->oracleconn.connected());
@@ -108,7 +108,7 @@ TEST_P(MySqlLinesTest, LinesFollowAccessModeAndCharacterSet) {
     } else {
         form->form().setItemIndex("cbcharset", c.charsetIndex);
     }
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(lastParams(DriverKind::MySQL), c.expected);
     EXPECT_EQ(form->CurrentStep, 4);
     EXPECT_EQ((*this)["edtdatabase2"].text, " my db ");
@@ -162,7 +162,7 @@ TEST_F(ConnectionStepsTest, BlankDatabaseNameAsksAndStaysSilently) {
 TEST_F(ConnectionStepsTest, BlankDatabaseNameLeavesAnOpenConnectionOpen) {
     makeForm();
     goToStep(4);
-    form->btbackClick();
+    form->back();
     ASSERT_TRUE(form->mysqlconnect.connected());
     (*this)["edtdatabase"].text = " ";
     form->click("btnext");
@@ -173,7 +173,7 @@ TEST_F(ConnectionStepsTest, MySqlFailureKeepsStepThreeAndTheShownDatabase) {
     makeForm();
     goToStep(4);
     EXPECT_EQ((*this)["edtdatabase2"].text, "quillmere");
-    form->btbackClick();
+    form->back();
     (*this)["edtdatabase"].text = "other";
     connections.failWith[DriverKind::MySQL] = "Unknown database 'other'";
     form->click("btnext");
@@ -211,7 +211,7 @@ TEST_F(ConnectionStepsTest, CatalogueFillsTheSortedListWithTheFirstItemCurrent) 
 TEST_F(ConnectionStepsTest, CatalogueIsNotEmptiedFirst) {
     makeForm();
     goToStep(5);
-    form->step4Click();
+    form->loadSourceTables();
     EXPECT_EQ((*this)["availabletables"].items.size(), 6u);
 }
 

@@ -67,7 +67,7 @@ TEST_F(LanguageTest, LabelWithoutLineGetsEmptyTextAndCaseOfKeyDoesNotMatter) {
     auto& table = (*this)["english"].items;
     table.insert(table.begin(), "LABEL9=Upper-case key");
     form->UiLanguage = "en";
-    form->ApplyLanguage();
+    form->applyLanguage();
     EXPECT_EQ(extra.text, "");
     EXPECT_EQ((*this)["Label9"].text, "Upper-case key");
 }

@@ -65,7 +65,7 @@ TEST_F(NavigationTest, StepFiveNextFollowsTheSelectedList) {
     makeForm();
     goToStep(4);
     add((*this)["selecttables"], "EMP");
-    form->btnextClick();
+    form->next();
     EXPECT_TRUE((*this)["btnext"].enabled);
 }
 
@@ -74,12 +74,12 @@ TEST_F(NavigationTest, BackWalksDownAndFromStepFiveEmptiesBothLists) {
     goToStep(5);
     offerTables({"DEPT", "EMP"});
     add((*this)["selecttables"], "JOBS");
-    form->btbackClick();
+    form->back();
     EXPECT_EQ(form->CurrentStep, 4);
     EXPECT_TRUE((*this)["availabletables"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
     for (int step = 3; step >= 1; --step) {
-        form->btbackClick();
+        form->back();
         EXPECT_EQ(form->CurrentStep, step);
         EXPECT_EQ((*this)["pg"].activePage, step - 1);
     }
@@ -91,7 +91,7 @@ TEST_F(NavigationTest, FinishEmptiesLogAndSelectionAndClosesTheWindow) {
     goToStep(6);
     shell::memo::append((*this)["sc"], "Create table EMP...Done");
     add((*this)["selecttables"], "EMP");
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(ui.closeCount, 1);
     EXPECT_TRUE((*this)["sc"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
@@ -117,7 +117,7 @@ TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
 TEST_F(NavigationTest, CloseButtonActionIsReplaceable) {
     makeForm();
     int stops = 0;
-    form->btcancelAction = [&] { ++stops; };
+    form->closeOrStopAction = [&] { ++stops; };
     form->click("btcancel");
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(ui.questions.empty());
@@ -132,11 +132,11 @@ TEST_F(NavigationTest, HelpAndBannerOpenTheHelpPage) {
 
 TEST_F(NavigationTest, Timer1FiresOnceAndPressesNextOnce) {
     makeForm();
-    form->setTimer1Enabled(true);
+    form->setNextTimerEnabled(true);
     ASSERT_EQ(ui.timers.size(), 1u);
     EXPECT_EQ(ui.timers[0].ms, 1000);
     ui.fireTimers();
-    EXPECT_FALSE(form->timer1Enabled());
+    EXPECT_FALSE(form->nextTimerEnabled());
     EXPECT_EQ(form->CurrentStep, 2);
     ui.fireTimers();  // nothing left to fire
     EXPECT_EQ(form->CurrentStep, 2);
@@ -144,8 +144,8 @@ TEST_F(NavigationTest, Timer1FiresOnceAndPressesNextOnce) {
 
 TEST_F(NavigationTest, Timer1SwitchedOffBeforeItsTickDoesNothing) {
     makeForm();
-    form->setTimer1Enabled(true);
-    form->setTimer1Enabled(false);
+    form->setNextTimerEnabled(true);
+    form->setNextTimerEnabled(false);
     ui.fireTimers();
     EXPECT_EQ(form->CurrentStep, 1);
 }
@@ -154,7 +154,7 @@ TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
     makeForm();
     goToStep(5);
     ASSERT_FALSE((*this)["btnext"].enabled);
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(form->CurrentStep, 6);
 }
 
@@ -162,13 +162,13 @@ TEST_F(NavigationTest, PendingStopHoldsTheStepOnceAndIsThenCleared) {
     makeForm();
     goToStep(3);
     form->StopRequested = true;
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(form->CurrentStep, 3);
     EXPECT_FALSE(form->StopRequested);  // acted on: the next Next moves on again
-    form->btnextClick();
+    form->next();
     EXPECT_EQ(form->CurrentStep, 4);
     form->StopRequested = true;
-    form->btbackClick();
+    form->back();
     EXPECT_FALSE(form->StopRequested);
     EXPECT_EQ(form->CurrentStep, 3);
 }

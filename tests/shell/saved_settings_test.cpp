@@ -63,10 +63,10 @@ unsigned permissions(const std::filesystem::path& path) {
 
 class SavedSettingsTest : public WizardTest {
 protected:
-    // A start of the program: the window is built and FormCreate reads the store.
+    // A start of the program: the window is built and start reads the store.
     WizardValues start() {
         makeForm({}, false);
-        form->FormCreate();
+        form->start();
         return wizardValues(form->form());
     }
 };
@@ -159,7 +159,7 @@ TEST_F(SavedSettingsTest, TheEndWritesFourteenValuesInOrderEveryTime) {
     fakes.settings.setAbsent();
     start();
     (*this)["edtpassword"].text = "";
-    form->FormDestroy();
+    form->shutDown();
     ASSERT_EQ(fakes.settings.writes().size(), 1u);
     std::vector<std::string> names;
     for (const auto& [name, value] : fakes.settings.writes()[0])
@@ -191,10 +191,10 @@ TEST_F(SavedSettingsTest, TwoStartsInARowShowTheSameValues) {
     f["chkuppercase"].checked = false;
     f["chkskipindex"].checked = true;
     const WizardValues atFirstEnd = wizardValues(f);
-    form->FormDestroy();
+    form->shutDown();
 
     EXPECT_EQ(mismatches(start(), atFirstEnd), "");
-    form->FormDestroy();
+    form->shutDown();
     ASSERT_EQ(fakes.settings.writes().size(), 2u);
     EXPECT_EQ(fakes.settings.writes()[0], fakes.settings.writes()[1]);
 }
@@ -203,7 +203,7 @@ TEST_F(SavedSettingsTest, TypedCharacterSetTextIsNotKept) {
     fakes.settings.setAbsent();
     start();
     form->form().setComboText("cbcharset", "koi8x");
-    form->FormDestroy();
+    form->shutDown();
     EXPECT_EQ(fakes.settings.values()->at("Character Set"), "-1");
     EXPECT_EQ(mismatches(start(), {{"cbcharset", "-1"}, {"cbcharset.text", ""}}), "");
 }
@@ -216,7 +216,7 @@ TEST_F(SavedSettingsTest, PlainPasswordIsReadAndWrittenBackProtected) {
     EXPECT_EQ(mismatches(start(),
                          {{"edtpassword", "plain-mysql"}, {"edtoraclepassword", "plain-oracle"}}),
               "");
-    form->FormDestroy();
+    form->shutDown();
     const Stored& written = *fakes.settings.values();
     EXPECT_EQ(written.at("mysqlp"), fakes.secrets.protect("plain-mysql"));
     EXPECT_EQ(written.at("oraclep"), fakes.secrets.protect("plain-oracle"));
@@ -239,12 +239,12 @@ TEST_F(SavedSettingsTest, APasswordThatCannotBeProtectedIsNotWrittenAndTheErrorF
                                 fakes.shortcuts, fakes.clock, fakes.folders};
     fakes.settings.set(fullStore());
     shell::Wizard w(ui, services, connections, {});
-    w.FormCreate();
+    w.start();
     w["edtpassword"].text = "secret-one";
     w["edtoraclepassword"].text = "secret-two";
     w["edtdatabase"].text = "changed";
     try {
-        w.FormDestroy();
+        w.shutDown();
         FAIL() << "no error raised";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -263,7 +263,7 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenIsNotAnError) {
     fakes.settings.failWrites(true);
     start();
     (*this)["edtdatabase"].text = "changed";
-    EXPECT_NO_THROW(form->FormDestroy());
+    EXPECT_NO_THROW(form->shutDown());
     EXPECT_EQ(fakes.settings.values()->at("mysqldatabase"), "shop");
 }
 
@@ -276,10 +276,10 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenSaysNothingOfTheKeyEither) {
     fakes.settings.failWrites(true);
     for (const std::string password : {"", "secret"}) {
         shell::Wizard w(ui, services, connections, {});
-        w.FormCreate();
+        w.start();
         w["edtpassword"].text = password;
         w["edtoraclepassword"].text = password;
-        EXPECT_NO_THROW(w.FormDestroy()) << '"' << password << '"';
+        EXPECT_NO_THROW(w.shutDown()) << '"' << password << '"';
     }
     EXPECT_TRUE(fakes.settings.writes().empty());
     EXPECT_EQ(fakes.settings.values(), fullStore());
@@ -304,9 +304,9 @@ protected:
         platform::LinuxServices desktop(clipboard, opener);
         ASSERT_EQ(desktop.settings.path(), folder / "Quillmere.conf");
         shell::Wizard w(ui, desktop.services, connections, {});
-        w.FormCreate();
+        w.start();
         change(w);
-        w.FormDestroy();
+        w.shutDown();
     }
 };
 
@@ -342,10 +342,10 @@ TEST_F(SavedSettingsOnDiskTest, AConfigurationHomeThatIsAFileIsPassedOverInSilen
     platform::LinuxServices desktop(clipboard, opener);
     for (const std::string password : {"", "secret"}) {
         shell::Wizard w(ui, desktop.services, connections, {});
-        w.FormCreate();
+        w.start();
         w["edtpassword"].text = password;
         w["edtoraclepassword"].text = password;
-        EXPECT_NO_THROW(w.FormDestroy()) << '"' << password << '"';
+        EXPECT_NO_THROW(w.shutDown()) << '"' << password << '"';
     }
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_EQ(fileBytes(notAFolder), "not a folder");

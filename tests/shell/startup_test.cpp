@@ -23,7 +23,7 @@ TEST_F(StartupTest, PlainStartShowsStepOne) {
     EXPECT_FALSE((*this)["btback"].enabled);
     EXPECT_EQ((*this)["Panel4"].rect.x, 1);
     EXPECT_EQ((*this)["Panel4"].rect.y, 1);
-    EXPECT_FALSE(form->timer1Enabled());
+    EXPECT_FALSE(form->nextTimerEnabled());
     EXPECT_TRUE(ui.errors.empty());
 }
 

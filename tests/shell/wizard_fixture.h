@@ -24,13 +24,13 @@ protected:
         }
     }
 
-    // Builds the window; FormCreate runs unless `create` is false.
+    // Builds the window; start runs unless `create` is false.
     shell::Wizard& makeForm(std::vector<std::string> args = {}, bool create = true) {
         form = std::make_unique<shell::Wizard>(ui, fakes.services, connections,
                                                shell::Wizard::Options{std::move(args), kHelpUrl});
         form->setTargetTables(&targetTables);
         if (create) {
-            form->FormCreate();
+            form->start();
             fillConnectionBoxes();
         }
         return *form;
@@ -47,7 +47,7 @@ protected:
     // Moves forward with Next until `step` is on screen.
     void goToStep(int step) {
         while (form->CurrentStep < step)
-            form->btnextClick();
+            form->next();
     }
 
     static constexpr const char* kHelpUrl = "file:///usr/share/quillmere/help.html";

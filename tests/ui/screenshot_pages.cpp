@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     qm::test::FakeUi ui;
     qm::db::DefaultConnectionFactory connections;
     qm::shell::Wizard form(ui, services.services, connections, {{}, "file:///help.html"});
-    form.FormCreate();
+    form.start();
     fillSampleContent(form.form());
     qm::ui::MainWindow window(form.form(),
                               {[&form](const std::string& n) { form.click(n); },
@@ -86,12 +86,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (int step = 1; step <= 6; ++step) {
         form.CurrentStep = step;
-        form.ShowStep(step);
+        form.showStep(step);
         window.sync();
         ok &= save(window, out.filePath(prefix + QStringLiteral("step%1.png").arg(step)));
     }
     form.CurrentStep = 3;
-    form.ShowStep(3);
+    form.showStep(3);
     form.form().setItemIndex("accessmode", 1);
     window.sync();
     ok &= save(window, out.filePath(prefix + QStringLiteral("step3-remote.png")));
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     question.hide();
 
     qm::batch::ShortcutBuilder builderForm(ui, services.services, "/usr/bin/quillmere");
-    builderForm.btcreatebatClick(form);
+    builderForm.openFrom(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
     qm::ui::BuilderWindow builder(
         builderForm.form(),

@@ -25,7 +25,7 @@ protected:
             form.form(), ui::FormView::Actions{[this](const std::string& n) { form.click(n); },
                                                [this](const std::string& n) { form.dblClick(n); }});
         port.setMainWindow(window.get());
-        form.FormCreate();
+        form.start();
         window->sync();
         window->show();
     }
@@ -41,7 +41,7 @@ protected:
     // Puts a step on screen as Next or Back would have.
     void showStep(int step) {
         form.CurrentStep = step;
-        form.ShowStep(step);
+        form.showStep(step);
         window->sync();
     }
 
