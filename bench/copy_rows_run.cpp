@@ -68,10 +68,10 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
     db::ClientDataSet mysqldata("mysqldata");
     oracledata.setConnection(&oracleconn);
     mysqldata.setConnection(&mysqlconnect);
-    engine::RowErrors errors;
+    engine::RowRefusal errors;
     mysqldata.onReconcileError = [&errors](const std::string& message) {
-        errors.RowErrorFlag = true;
-        errors.RowErrorMessage = message;
+        errors.refused = true;
+        errors.message = message;
     };
     platform::MemoryClipboard clipboard;
     engine::TargetTables targetTables(clipboard);

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     // Closing the window during a run stops the run at its next check instead of letting
     // it write on unseen until the last table.
     mainWindow.setOnClose([&form] {
-        if (form.RunActive)
-            form.StopRequested = true;
+        if (form.runActive)
+            form.stopRequested = true;
     });
 
     qm::batch::ShortcutBuilder builderForm(ui, services.services(), programFile(argv[0]));
@@ -109,15 +109,15 @@ int main(int argc, char** argv) {
     // first stops at its next check and writes its closing lines.
     form.interruptSignal = &qm::platform::terminationRequested;
     qm::ui::TerminationWatch termination([&form] {
-        if (form.Interrupted)
+        if (form.interrupted)
             return;
         form.interrupt();
-        if (!form.RunActive)
+        if (!form.runActive)
             QCoreApplication::exit(0);  // also ends a message box waiting for an answer
     });
 
     int rc = 0;
-    if (!form.TerminateRequested && !ui.mainWindowCloseRequested()) {
+    if (!form.terminateRequested && !ui.mainWindowCloseRequested()) {
         mainWindow.centreOnScreen();
         mainWindow.show();
         rc = QApplication::exec();

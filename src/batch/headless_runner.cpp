@@ -143,7 +143,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
 
     form.start();
     const int startErrors = ui.errors;
-    if (form.TerminateRequested)
+    if (form.terminateRequested)
         reportLoadFailure(form["sc"], err);
     else if (startErrors == 0)
         ui.fireTimer();
@@ -151,15 +151,15 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     // must not leave the run looking like a success.
     const bool runErrors = ui.errors > startErrors;
     ui.flush(true);
-    if (form.RunStarted)
+    if (form.runStarted)
         reportClosingFailure(form, err);
-    else if (form.Interrupted)
+    else if (form.interrupted)
         err << "Error: " << shell::Wizard::kInterruptedBeforeRun << '\n';
     shell::runGuarded(ui, [&] { form.shutDown(); });
 
-    if (!form.RunStarted)
-        return form.Interrupted ? kTableFailed : kNotStarted;
-    return form.FailedTables == 0 && !runErrors ? kAllConverted : kTableFailed;
+    if (!form.runStarted)
+        return form.interrupted ? kTableFailed : kNotStarted;
+    return form.failedTables == 0 && !runErrors ? kAllConverted : kTableFailed;
 }
 
 }  // namespace qm::batch

@@ -31,7 +31,7 @@ std::string Wizard::batchValue(std::string_view key) const {
 void Wizard::startUnattended() {
     if (const auto refusal = batch::runLogOverwritesSettings(options_.args.front())) {
         // Not even the log may be written: it would take the settings file's place.
-        TerminateRequested = true;
+        terminateRequested = true;
         throw Error(*refusal);
     }
     log_.append("Start time:" + services_.clock.nowText());
@@ -41,7 +41,7 @@ void Wizard::startUnattended() {
     } catch (const Error& e) {
         log_.append(e.what());
         writeBatchLog();
-        TerminateRequested = true;
+        terminateRequested = true;
         return;
     }
     // From here on the log file is this run's: an earlier run's log never stands for it.
@@ -77,12 +77,12 @@ void Wizard::continueUnattended() {
     for (int step = 1; step <= 4; ++step) {
         if (endChainIfInterrupted())
             return;
-        if (CurrentStep == step)
+        if (currentStep == step)
             next();
     }
     if (endChainIfInterrupted())
         return;
-    if (CurrentStep == 5 && !StopRequested) {
+    if (currentStep == 5 && !stopRequested) {
         chooseBatchTables();
         next();
     }
@@ -90,7 +90,7 @@ void Wizard::continueUnattended() {
 
 // Asked to end before the conversion began: the log says so, once, and the chain stops.
 bool Wizard::endChainIfInterrupted() {
-    if (RunStarted || !interrupted())
+    if (runStarted || !checkInterrupt())
         return false;
     if (!interruptLogged_) {
         interruptLogged_ = true;
@@ -104,7 +104,7 @@ bool Wizard::endChainIfInterrupted() {
 // numbers, as if it were selected and added alone; done in one pass, so that a list of
 // tens of thousands of tables takes no longer than reading it.
 void Wizard::chooseBatchTables() {
-    MissingTables.clear();
+    missingTables.clear();
     if (batchValue("alltables") == "1") {
         addAllTables();
         return;
@@ -126,7 +126,7 @@ void Wizard::chooseBatchTables() {
         const auto at = firstAt.find(name);
         if (at == firstAt.end()) {
             if (missing.insert(name).second)
-                MissingTables.push_back(name);
+                missingTables.push_back(name);
         } else if (!taken[at->second]) {  // a table listed twice is chosen once
             taken[at->second] = true;
             order.push_back(at->second);

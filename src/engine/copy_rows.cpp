@@ -38,8 +38,8 @@ void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
               const std::string& oracleName, const std::string& mySqlName, RunLog& log,
               bool& Success, std::string& ErrorText, CopyContext& context) {
     Success = true;
-    context.errors.RowErrorFlag = false;
-    context.errors.RowErrorMessage.clear();
+    context.errors.refused = false;
+    context.errors.message.clear();
     long long committed = 0;
     long long handedOver = 0;     // rows given to the applies so far
     long long inFlightStart = 0;  // rows before the batch in flight
@@ -56,13 +56,13 @@ void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         if (refused != 0 && mysqldata.refusedRow()) {
             const long long row =
                 inFlightStart + static_cast<long long>(*mysqldata.refusedRow()) + 1;
-            context.errors.RowErrorMessage +=
+            context.errors.message +=
                 " (row " + std::to_string(row) + " of table " + oracleName + ")";
         }
     };
     auto applyBuffered = [&] {
         settle();
-        if (context.errors.RowErrorFlag)
+        if (context.errors.refused)
             return;  // the rows read since are not sent
         inFlightStart = handedOver;
         handedOver += static_cast<long long>(mysqldata.bufferedRows());
@@ -90,7 +90,7 @@ void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         fields = targetFields(source, mysqldata);
 
         long long n = 1;
-        while (!source.eof() && !context.errors.RowErrorFlag) {
+        while (!source.eof() && !context.errors.refused) {
             mysqldata.append();
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (fields[i] != kNoField)
@@ -113,13 +113,13 @@ void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
             }
             ++n;
         }
-        if (!context.errors.RowErrorFlag)
+        if (!context.errors.refused)
             applyBuffered();
         settle();
         log.replaceLast(progressLine(oracleName, committed));
         mysqldata.close();
-        if (context.errors.RowErrorFlag)
-            throw Error(context.errors.RowErrorMessage);
+        if (context.errors.refused)
+            throw Error(context.errors.message);
     } catch (const Error& e) {
         // The batch handed over before the failure is stored or refused as it would have
         // been; its outcome counts, but the failure is the one reported.

@@ -23,16 +23,16 @@
 namespace qm::engine {
 
 // What the reconcile handler of the target buffer records.
-struct RowErrors {
-    bool RowErrorFlag = false;
-    std::string RowErrorMessage;
+struct RowRefusal {
+    bool refused = false;
+    std::string message;
 };
 
 struct CopyContext {
     TargetTables& targetTables;           // puts the target query on the clipboard
     std::function<void()> processEvents;  // lets the window handle pending events
     std::function<bool()> stopRequested;  // a confirmed Stop
-    RowErrors& errors;                    // set by the target buffer's reconcile handler
+    RowRefusal& errors;                   // set by the target buffer's reconcile handler
     size_t maxBatchBytes = 32u << 20;     // apply early when the buffer grows past this
 };
 

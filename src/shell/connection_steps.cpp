@@ -61,7 +61,7 @@ void Wizard::connectTarget() {
     if (text::trim(database.text).empty()) {
         ui_.showMessage("Please enter database name");
         form_.setFocus("edtdatabase");
-        if (BatchMode)
+        if (batchMode)
             log_.append("Please enter database name");  // the log file tells why it ended
         throw Abort();
     }

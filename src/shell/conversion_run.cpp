@@ -50,32 +50,32 @@ engine::TargetTables& Wizard::targetTables() {
 
 void Wizard::askToStop() {
     if (ui_.askYesNo("Stop", "Info")) {
-        StopRequested = true;
+        stopRequested = true;
         form_["btback"].enabled = true;
         form_["btcancel"].text = "Close";
         closeOrStopAction = [this] { confirmClose(); };
     } else {
-        StopRequested = false;
+        stopRequested = false;
     }
 }
 
 void Wizard::recordRefusedRow(const std::string& message) {
-    RowErrors.RowErrorFlag = true;
-    RowErrors.RowErrorMessage = message;
+    rowRefusal.refused = true;
+    rowRefusal.message = message;
 }
 
-bool Wizard::interrupted() {
-    if (!Interrupted && interruptSignal && interruptSignal())
+bool Wizard::checkInterrupt() {
+    if (!interrupted && interruptSignal && interruptSignal())
         interrupt();
-    return Interrupted;
+    return interrupted;
 }
 
 void Wizard::interrupt() {
-    Interrupted = true;
+    interrupted = true;
     // A run ends with its closing lines and then closes the window; without a run the
     // window closes now.
-    if (RunActive)
-        StopRequested = true;
+    if (runActive)
+        stopRequested = true;
     else
         ui_.closeMainWindow();
 }
@@ -84,7 +84,7 @@ void Wizard::copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                       const std::string& oracleName, const std::string& mySqlName,
                       engine::RunLog& log, bool& Success, std::string& ErrorText) {
     engine::CopyContext context{targetTables(), [this] { ui_.processPendingEvents(); },
-                                [this] { return interrupted() || StopRequested; }, RowErrors};
+                                [this] { return checkInterrupt() || stopRequested; }, rowRefusal};
     engine::copyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
 }
 
@@ -98,23 +98,23 @@ void Wizard::runConversion() {
     cancel.text = "Stop";
     cancel.enabled = true;
     closeOrStopAction = [this] { askToStop(); };
-    StopRequested = false;
-    RunStarted = true;
-    RunActive = true;
+    stopRequested = false;
+    runStarted = true;
+    runActive = true;
     struct ActiveGuard {
         bool& flag;
         ~ActiveGuard() { flag = false; }
-    } activeGuard{RunActive};
-    FailedTables = -1;
+    } activeGuard{runActive};
+    failedTables = -1;
 
     const std::vector<std::string> chosen = form_["selecttables"].items;
-    const std::vector<std::string> missing = std::exchange(MissingTables, {});
-    int failedTables = 0;
+    const std::vector<std::string> missing = std::exchange(missingTables, {});
+    int tablesFailed = 0;
     // Listed for the run but not in the source: nothing is passed over in silence.
     for (const std::string& T : missing) {
         log.append("Table " + T + " is not in the Oracle schema: not converted");
         log.append("");
-        ++failedTables;
+        ++tablesFailed;
     }
     if (chosen.empty() && missing.empty()) {
         log.append("No table to convert: the Oracle schema holds none of the tables asked for");
@@ -126,15 +126,15 @@ void Wizard::runConversion() {
     std::map<std::string, std::string> targets;
     for (size_t i = 0; i < chosen.size(); ++i) {
         const std::string& T = chosen[i];
-        if (interrupted()) {
+        if (checkInterrupt()) {
             const size_t left = chosen.size() - i;
             log.append("The run was interrupted: " + tablesText(left) + " not converted");
             log.append("");
-            failedTables += static_cast<int>(left);
+            tablesFailed += static_cast<int>(left);
             break;
         }
-        if (StopRequested) {
-            StopRequested = false;
+        if (stopRequested) {
+            stopRequested = false;
             throw Abort();
         }
         const std::string N = engine::targetName(T, form_["chkuppercase"].checked);
@@ -143,7 +143,7 @@ void Wizard::runConversion() {
             log.append("Table " + T + " is not converted: its MySQL name " + N +
                        " is already the name of table " + taken->second + " in this run");
             log.append("");
-            ++failedTables;
+            ++tablesFailed;
             continue;
         }
         bool failed = true;
@@ -158,30 +158,30 @@ void Wizard::runConversion() {
             log.append("");
         }
         if (failed)
-            ++failedTables;
+            ++tablesFailed;
         if (failed && !targetReachable()) {
             const size_t left = chosen.size() - i - 1;
             log.append("The connection to the MySQL server is lost: " + tablesText(left) +
                        " not converted");
             log.append("");
-            failedTables += static_cast<int>(left);
+            tablesFailed += static_cast<int>(left);
             break;
         }
     }
 
     // The tables are done: closing the window from here on (the unattended end does) is
     // no request to stop them.
-    RunActive = false;
-    FailedTables = failedTables;
+    runActive = false;
+    failedTables = tablesFailed;
     const int total = static_cast<int>(chosen.size() + missing.size());
-    const bool clean = failedTables == 0 && total > 0;
+    const bool clean = tablesFailed == 0 && total > 0;
     log.append(form_["Label29"].text);
-    log.append(clean ? form_["Label30"].text : failureLine(failedTables, total));
-    if (BatchMode) {
+    log.append(clean ? form_["Label30"].text : failureLine(tablesFailed, total));
+    if (batchMode) {
         log.append("The end time:" + services_.clock.nowText());
         writeBatchLog();
         ui_.closeMainWindow();
-    } else if (Interrupted) {
+    } else if (interrupted) {
         ui_.closeMainWindow();
     }
     log.append(form_["Label32"].text);

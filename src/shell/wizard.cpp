@@ -75,21 +75,21 @@ void Wizard::start() {
         if (!std::filesystem::is_directory(appData, ec))
             std::filesystem::create_directory(appData, ec);
     }
-    BatchMode = !options_.args.empty();
-    UiLanguage = "en";
+    batchMode = !options_.args.empty();
+    uiLanguage = "en";
     applyLanguage();
-    StopRequested = false;
+    stopRequested = false;
     closeOrStopAction = [this] { confirmClose(); };
     form_.caption = kApplicationTitle;
     // An error here is shown, and start-up still ends with step 1 on screen.
     runGuarded(ui_, [this] { loadSettings(); });
-    if (BatchMode)
+    if (batchMode)
         runGuarded(ui_, [this] { startUnattended(); });
-    CurrentStep = 1;
+    currentStep = 1;
     Control& panel4 = form_["Panel4"];
     panel4.rect.x = 1;
     panel4.rect.y = 1;
-    showStep(CurrentStep);
+    showStep(currentStep);
 }
 
 void Wizard::shutDown() {
@@ -97,7 +97,7 @@ void Wizard::shutDown() {
 }
 
 void Wizard::applyLanguage() {
-    if (UiLanguage != "en")
+    if (uiLanguage != "en")
         return;
     const std::vector<std::string>& table = form_["english"].items;
     for (const auto& c : form_.controls()) {
@@ -141,14 +141,14 @@ void Wizard::showStep(int n) {
 }
 
 void Wizard::applyNextRule() {
-    if (CurrentStep == 5)
+    if (currentStep == 5)
         form_["btnext"].enabled = !form_["selecttables"].items.empty();
 }
 
 void Wizard::next() {
     // The unattended chain presses Next inside Next; the outermost press finishes the log
     // file when an error ends the chain.
-    if (BatchMode && nextDepth_ == 0) {
+    if (batchMode && nextDepth_ == 0) {
         ++nextDepth_;
         struct Depth {
             int& depth;
@@ -175,7 +175,7 @@ void Wizard::withBatchLog(const std::function<void()>& action) {
 // An unattended run that an error or a stop ended leaves a log that says so, never the
 // log of an earlier run. The error itself is still shown as any error is.
 void Wizard::finishBatchLog(const std::optional<std::string>& error) {
-    if (!BatchMode)
+    if (!batchMode)
         return;
     if (error)
         log_.append(*error);
@@ -188,7 +188,7 @@ void Wizard::finishBatchLog(const std::optional<std::string>& error) {
 }
 
 void Wizard::pressNext() {
-    switch (CurrentStep) {
+    switch (currentStep) {
         case 2:
             connectSource();
             break;
@@ -207,36 +207,36 @@ void Wizard::pressNext() {
         default:
             break;
     }
-    const bool stopped = StopRequested;
+    const bool stopped = stopRequested;
     if (!stopped) {
-        if (CurrentStep < 6) {
-            ++CurrentStep;
-            showStep(CurrentStep);
-        } else if (!BatchMode) {
-            CurrentStep = 1;
-            showStep(CurrentStep);
+        if (currentStep < 6) {
+            ++currentStep;
+            showStep(currentStep);
+        } else if (!batchMode) {
+            currentStep = 1;
+            showStep(currentStep);
         }
     }
-    if (BatchMode) {
+    if (batchMode) {
         continueUnattended();
     } else if (stopped) {
         // The stop has been acted on: the wizard stays with the stopped run. A request
         // left pending would keep every later Next from moving on. (Unattended it stays
         // set, so that the step chain does not start the run a second time.)
-        StopRequested = false;
+        stopRequested = false;
     }
 }
 
 void Wizard::back() {
-    if (CurrentStep == 5)
+    if (currentStep == 5)
         leaveTableChoice();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
     // While the run is still under way (Back is usable once Stop is confirmed), the stop
     // must stay set so that the run does end.
-    if (!RunActive)
-        StopRequested = false;
-    --CurrentStep;
-    showStep(CurrentStep);
+    if (!runActive)
+        stopRequested = false;
+    --currentStep;
+    showStep(currentStep);
 }
 
 void Wizard::leaveTableChoice() {

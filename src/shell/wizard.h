@@ -109,25 +109,25 @@ public:
     std::function<void()> closeOrStopAction;
 
     // Wizard state shared by the handlers.
-    int CurrentStep = 1;
-    bool BatchMode = false;
-    std::string UiLanguage;
-    bool StopRequested = false;
-    engine::RowErrors RowErrors;
+    int currentStep = 1;
+    bool batchMode = false;
+    std::string uiLanguage;
+    bool stopRequested = false;
+    engine::RowRefusal rowRefusal;
     // The outcome of the last conversion run: whether one started, and how many of its
     // tables had errors (-1 until a run has ended).
-    bool RunStarted = false;
+    bool runStarted = false;
     // True while a conversion run is under way.
-    bool RunActive = false;
-    int FailedTables = -1;
+    bool runActive = false;
+    int failedTables = -1;
     // Set when start-up decided that the program ends as soon as start-up has finished.
-    bool TerminateRequested = false;
+    bool terminateRequested = false;
     // Tables the unattended table choice looked for and the source does not have; the
     // next run reports each as failed.
-    std::vector<std::string> MissingTables;
+    std::vector<std::string> missingTables;
     // The program was asked to end (SIGINT, SIGTERM): a run under way stops like a
     // confirmed Stop but still writes its closing lines, and the window then closes.
-    bool Interrupted = false;
+    bool interrupted = false;
     void interrupt();
     static constexpr const char* kInterruptedBeforeRun =
         "The run was interrupted before any table was converted";
@@ -167,7 +167,7 @@ private:
 
     void wireActions();
     engine::TargetTables& targetTables();
-    bool interrupted();
+    bool checkInterrupt();
     void pressNext();
     bool endChainIfInterrupted();
     // Runs `action`; an error or stop that ends it also finishes the unattended run's log

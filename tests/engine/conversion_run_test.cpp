@@ -48,7 +48,7 @@ protected:
     }
     // Where the window stands after a run that a stop ended or interrupted.
     void expectStoppedState() {
-        EXPECT_EQ(form->CurrentStep, 5);
+        EXPECT_EQ(form->currentStep, 5);
         EXPECT_EQ((*this)["pg"].activePage, 5);
         EXPECT_TRUE((*this)["btback"].enabled);
         EXPECT_FALSE((*this)["btnext"].enabled);
@@ -118,12 +118,12 @@ TEST_F(ConversionRunTest, EachTableIsTreatedByItsStateAndTheSettings) {
         const Lines indexes = c.recreated && !c.skipIndexes ? Lines{"T_PK"} : Lines{};
         EXPECT_EQ(columnNames("T"), columns);
         EXPECT_EQ(indexNames("T"), indexes);
-        EXPECT_EQ(form->CurrentStep, 6);
+        EXPECT_EQ(form->currentStep, 6);
         EXPECT_FALSE((*this)["btback"].enabled);
         EXPECT_EQ((*this)["btnext"].text, "Finish");
         EXPECT_FALSE((*this)["btcancel"].enabled);
         EXPECT_EQ((*this)["btcancel"].text, "Stop");
-        EXPECT_FALSE(form->StopRequested);
+        EXPECT_FALSE(form->stopRequested);
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     }
 }
@@ -185,7 +185,7 @@ TEST_F(ConversionRunTest, AFailedDropIsLoggedAndTheCreateFailsAfterIt) {
     EXPECT_EQ(log(),
               concat(Lines{"Drop table P... ", log()[1], "", "Create table P... ", log()[4], ""},
                      failureEnd("1 of 1 table")));
-    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(form->currentStep, 6);
 }
 
 TEST_F(ConversionRunTest, AFailedTransferShowsItsMessageTwiceAndCountsAsFailed) {
@@ -318,12 +318,12 @@ TEST_F(ConversionRunTest, StopDuringTheLastTablesTransferEndsItAfterTheNextHundr
     // Back leaves the stopped run behind: the pending request does not hold the next run.
     ui.onProcessEvents = nullptr;
     form->click("btback");
-    EXPECT_FALSE(form->StopRequested);
+    EXPECT_FALSE(form->stopRequested);
     exec("drop table `T`");
     form->click("btnext");
     shell::list::add((*this)["selecttables"], "T");
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(form->currentStep, 6);
     EXPECT_EQ(rowCount("`T`"), 250);
 }
 
@@ -354,7 +354,7 @@ TEST_F(ConversionRunTest, StopDuringATransferAbortsTheRunAtTheNextTable) {
     EXPECT_EQ(log(), (Lines{"Create table T...Done", "", "Insert table T 100 Rows ",
                             "Operation aborted", "Operation aborted", ""}));
     EXPECT_FALSE(tableExists("U"));
-    EXPECT_FALSE(form->StopRequested);
+    EXPECT_FALSE(form->stopRequested);
     expectStoppedState();
 }
 
@@ -367,8 +367,8 @@ TEST_F(ConversionRunTest, StopAnsweredNoChangesNothing) {
               concat(Lines{"Create table T...Done", "", "Insert table T 250 Rows ...Done", ""},
                      successEnd()));
     EXPECT_EQ(rowCount("`T`"), 250);
-    EXPECT_EQ(form->CurrentStep, 6);
-    EXPECT_FALSE(form->StopRequested);
+    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_FALSE(form->stopRequested);
 }
 
 // A stop confirmed in the yield before a small table's transfer lets that transfer end
@@ -382,21 +382,21 @@ TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
     const Lines firstRun = {"Create table A...Done", "", "Insert table A 50 Rows ...Done", ""};
     EXPECT_EQ(log(), firstRun);
     EXPECT_FALSE(tableExists("B"));
-    EXPECT_FALSE(form->StopRequested);
+    EXPECT_FALSE(form->stopRequested);
     expectStoppedState();
 
     ui.onProcessEvents = nullptr;
     form->click("btback");
-    EXPECT_EQ(form->CurrentStep, 4);
+    EXPECT_EQ(form->currentStep, 4);
     form->click("btnext");
-    ASSERT_EQ(form->CurrentStep, 5);
+    ASSERT_EQ(form->currentStep, 5);
     shell::list::add((*this)["selecttables"], "B");
     form->click("btnext");
     EXPECT_EQ(
         log(),
         concat(concat(firstRun, {"Create table B...Done", "", "Insert table B 3 Rows ...Done", ""}),
                successEnd()));
-    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(form->currentStep, 6);
 }
 
 // --- The unattended end --------------------------------------------------------------
@@ -424,7 +424,7 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
         ui.closeCount = 0;
         for (const std::string& t : c.tables)
             shell::list::add((*this)["selecttables"], t);
-        form->CurrentStep = 5;
+        form->currentStep = 5;
         form->runConversion();
         EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
         EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),

@@ -101,13 +101,13 @@ TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
     EXPECT_EQ(errorText, "Data too long for column 'NAME' at row 80 (row 180 of table T)");
     EXPECT_EQ(rowCount("`T`"), 100);
     EXPECT_EQ(log(), (Lines{"Insert table T 100 Rows ", errorText}));
-    EXPECT_TRUE(form->RowErrors.RowErrorFlag);
+    EXPECT_TRUE(form->rowRefusal.refused);
 
     // The next table starts afresh.
     sourceTable("U", 3);
     copy("U");
     EXPECT_TRUE(success) << errorText;
-    EXPECT_FALSE(form->RowErrors.RowErrorFlag);
+    EXPECT_FALSE(form->rowRefusal.refused);
     EXPECT_EQ(log().back(), "Insert table U 3 Rows ");
 }
 
@@ -125,7 +125,7 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
                                 [this] {
                                     moments.push_back({"", rowCount("`T`")});
                                 },
-                                [] { return false; }, form->RowErrors, 2000};
+                                [] { return false; }, form->rowRefusal, 2000};
     engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
                      errorText, context);
     EXPECT_FALSE(success);
@@ -150,7 +150,7 @@ TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfte
     engine::CopyContext context{
         targetTables, [] {},
         [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
-        form->RowErrors};
+        form->rowRefusal};
     engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
                      errorText, context);
     EXPECT_FALSE(success);

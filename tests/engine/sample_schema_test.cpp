@@ -140,7 +140,7 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
     form->click("Button2");
     form->click("btnext");
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(form->currentStep, 6);
     ASSERT_GE(log().size(), 3u);
     EXPECT_EQ(Lines(log().end() - 3, log().end()), successEnd());
 

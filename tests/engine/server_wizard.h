@@ -47,9 +47,9 @@ protected:
             shell::Wizard::Options{std::move(args), "file:///help.html"});
         form->setTargetTables(&targetTables);
         if (batch) {
-            form->UiLanguage = "en";
+            form->uiLanguage = "en";
             form->applyLanguage();
-            form->BatchMode = true;
+            form->batchMode = true;
             form->closeOrStopAction = [this] { form->confirmClose(); };
         } else {
             form->start();
@@ -69,12 +69,12 @@ protected:
 
     // Moves through steps 2 to 4 with Next, so that step 5 is on screen.
     void toStepFive() {
-        form->CurrentStep = 1;
+        form->currentStep = 1;
         form->showStep(1);
-        while (form->CurrentStep < 5) {
-            const int before = form->CurrentStep;
+        while (form->currentStep < 5) {
+            const int before = form->currentStep;
             form->click("btnext");
-            ASSERT_EQ(form->CurrentStep, before + 1) << "errors: " << ui.errors.size();
+            ASSERT_EQ(form->currentStep, before + 1) << "errors: " << ui.errors.size();
         }
     }
     // Step 5 with `tables` selected in this order, then Next: the conversion run.

@@ -35,10 +35,10 @@ public:
 
     // Next until `step` is on screen or Next stops moving.
     void goToStep(int step) {
-        while (form->CurrentStep < step) {
-            const int before = form->CurrentStep;
+        while (form->currentStep < step) {
+            const int before = form->currentStep;
             form->click("btnext");
-            if (form->CurrentStep == before)
+            if (form->currentStep == before)
                 return;
         }
     }

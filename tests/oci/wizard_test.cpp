@@ -24,7 +24,7 @@ protected:
 
 TEST_F(OracleStepsTest, StepsTwoToFourListTheUsersTables) {
     wizard.goToStep(5);
-    ASSERT_EQ(wizard.form->CurrentStep, 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
+    ASSERT_EQ(wizard.form->currentStep, 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
     EXPECT_EQ(wizard["availabletables"].items, (std::vector<std::string>{"DEPT", "EMP", "JOBS"}));
     EXPECT_TRUE(wizard.ui.errors.empty());
 }
@@ -33,7 +33,7 @@ TEST_F(OracleStepsTest, ARefusedLogonKeepsStepTwoWithTheClientsMessage) {
     wizard.goToStep(2);
     wizard["edtoraclepassword"].text = "wrong";
     wizard.form->click("btnext");
-    EXPECT_EQ(wizard.form->CurrentStep, 2);
+    EXPECT_EQ(wizard.form->currentStep, 2);
     EXPECT_FALSE(wizard.form->oracleconn.connected());
     EXPECT_EQ(wizard.ui.errors,
               (std::vector<std::string>{"ORA-01017: invalid username/password; logon denied."}));
@@ -47,7 +47,7 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
         ScopedEnv missing("QUILLMERE_ORACLE_CLIENT", (scratch.path() / "no-client").string());
         ScopedEnv home("ORACLE_HOME", std::nullopt);
         wizard.form->click("btnext");
-        EXPECT_EQ(wizard.form->CurrentStep, 2);
+        EXPECT_EQ(wizard.form->currentStep, 2);
         ASSERT_EQ(wizard.ui.errors.size(), 1u);
         const std::string& shown = wizard.ui.errors[0];
         EXPECT_TRUE(shown.starts_with("The Oracle client library could not be loaded")) << shown;
@@ -55,7 +55,7 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
         EXPECT_NE(shown.find("Instant Client 19 or later"), std::string::npos) << shown;
     }
     wizard.form->click("btnext");  // the client is found again
-    EXPECT_EQ(wizard.form->CurrentStep, 3);
+    EXPECT_EQ(wizard.form->currentStep, 3);
     EXPECT_EQ(wizard.ui.errors.size(), 1u);
 }
 

@@ -48,7 +48,7 @@ TEST_F(ConnectionStepsTest, OracleFailureKeepsStepTwoAndShowsTheDriverMessage) {
     goToStep(2);
     connections.failWith[DriverKind::Oracle] = "ORA-01017: invalid username/password; logon denied";
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 2);
+    EXPECT_EQ(form->currentStep, 2);
     EXPECT_EQ((*this)["pg"].activePage, 1);
     EXPECT_FALSE(form->oracleconn.connected());
     ASSERT_EQ(ui.errors.size(), 1u);
@@ -56,7 +56,7 @@ TEST_F(ConnectionStepsTest, OracleFailureKeepsStepTwoAndShowsTheDriverMessage) {
 
     connections.failWith.clear();  // the next Next tries again from the start
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 3);
+    EXPECT_EQ(form->currentStep, 3);
     EXPECT_TRUE(form->oracleconn.connected());
 }
 
@@ -65,7 +65,7 @@ TEST_F(ConnectionStepsTest, WithoutOracleClientTheMessageSaysWhatToInstall) {
     goToStep(2);
     (*this)["edtservice"].text = "dbhost:1521/ORCLPDB1";
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 2);
+    EXPECT_EQ(form->currentStep, 2);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("libclntsh"), std::string::npos) << ui.errors[0];
     EXPECT_NE(ui.errors[0].find("Instant Client"), std::string::npos) << ui.errors[0];
@@ -110,7 +110,7 @@ TEST_P(MySqlLinesTest, LinesFollowAccessModeAndCharacterSet) {
     }
     form->next();
     EXPECT_EQ(lastParams(DriverKind::MySQL), c.expected);
-    EXPECT_EQ(form->CurrentStep, 4);
+    EXPECT_EQ(form->currentStep, 4);
     EXPECT_EQ((*this)["edtdatabase2"].text, " my db ");
 }
 
@@ -150,7 +150,7 @@ TEST_F(ConnectionStepsTest, BlankDatabaseNameAsksAndStaysSilently) {
         (*this)["edtdatabase"].text = blank;
         const unsigned focusBefore = form->form().focusSerial();
         form->click("btnext");
-        EXPECT_EQ(form->CurrentStep, 3);
+        EXPECT_EQ(form->currentStep, 3);
         EXPECT_GT(form->form().focusSerial(), focusBefore);
         EXPECT_EQ(form->form().focusRequest(), "edtdatabase");
     }
@@ -177,7 +177,7 @@ TEST_F(ConnectionStepsTest, MySqlFailureKeepsStepThreeAndTheShownDatabase) {
     (*this)["edtdatabase"].text = "other";
     connections.failWith[DriverKind::MySQL] = "Unknown database 'other'";
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 3);
+    EXPECT_EQ(form->currentStep, 3);
     EXPECT_FALSE(form->mysqlconnect.connected());
     EXPECT_EQ((*this)["edtdatabase2"].text, "quillmere");
     ASSERT_EQ(ui.errors.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(ConnectionStepsTest, CatalogueFailureKeepsStepFour) {
     makeForm();
     goToStep(4);
     form->click("btnext");
-    EXPECT_EQ(form->CurrentStep, 4);
+    EXPECT_EQ(form->currentStep, 4);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("user_tables"), std::string::npos) << ui.errors[0];
 }

@@ -66,7 +66,7 @@ TEST_F(LanguageTest, LabelWithoutLineGetsEmptyTextAndCaseOfKeyDoesNotMatter) {
     (*this)["Label9"].text = "design text";
     auto& table = (*this)["english"].items;
     table.insert(table.begin(), "LABEL9=Upper-case key");
-    form->UiLanguage = "en";
+    form->uiLanguage = "en";
     form->applyLanguage();
     EXPECT_EQ(extra.text, "");
     EXPECT_EQ((*this)["Label9"].text, "Upper-case key");

@@ -45,7 +45,7 @@ TEST_F(NavigationTest, ButtonStatesOnEveryStep) {
     };
     for (int step = 1; step <= 6; ++step) {
         goToStep(step);
-        ASSERT_EQ(form->CurrentStep, step);
+        ASSERT_EQ(form->currentStep, step);
         expectButtons(expected[step - 1], step);
     }
 }
@@ -75,12 +75,12 @@ TEST_F(NavigationTest, BackWalksDownAndFromStepFiveEmptiesBothLists) {
     offerTables({"DEPT", "EMP"});
     add((*this)["selecttables"], "JOBS");
     form->back();
-    EXPECT_EQ(form->CurrentStep, 4);
+    EXPECT_EQ(form->currentStep, 4);
     EXPECT_TRUE((*this)["availabletables"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
     for (int step = 3; step >= 1; --step) {
         form->back();
-        EXPECT_EQ(form->CurrentStep, step);
+        EXPECT_EQ(form->currentStep, step);
         EXPECT_EQ((*this)["pg"].activePage, step - 1);
     }
     EXPECT_FALSE((*this)["btback"].enabled);
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, FinishEmptiesLogAndSelectionAndClosesTheWindow) {
     EXPECT_EQ(ui.closeCount, 1);
     EXPECT_TRUE((*this)["sc"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
-    EXPECT_EQ(form->CurrentStep, 1);  // a window that stays up after Finish starts over
+    EXPECT_EQ(form->currentStep, 1);  // a window that stays up after Finish starts over
 }
 
 TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
@@ -105,7 +105,7 @@ TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
     ui.answers = {false, true};
     form->click("btcancel");
     EXPECT_EQ(ui.closeCount, 0);
-    EXPECT_EQ(form->CurrentStep, 3);
+    EXPECT_EQ(form->currentStep, 3);
     EXPECT_EQ((*this)["edtname"].text, "scott");
     form->click("btcancel");
     EXPECT_EQ(ui.closeCount, 1);
@@ -137,9 +137,9 @@ TEST_F(NavigationTest, Timer1FiresOnceAndPressesNextOnce) {
     EXPECT_EQ(ui.timers[0].ms, 1000);
     ui.fireTimers();
     EXPECT_FALSE(form->nextTimerEnabled());
-    EXPECT_EQ(form->CurrentStep, 2);
+    EXPECT_EQ(form->currentStep, 2);
     ui.fireTimers();  // nothing left to fire
-    EXPECT_EQ(form->CurrentStep, 2);
+    EXPECT_EQ(form->currentStep, 2);
 }
 
 TEST_F(NavigationTest, Timer1SwitchedOffBeforeItsTickDoesNothing) {
@@ -147,7 +147,7 @@ TEST_F(NavigationTest, Timer1SwitchedOffBeforeItsTickDoesNothing) {
     form->setNextTimerEnabled(true);
     form->setNextTimerEnabled(false);
     ui.fireTimers();
-    EXPECT_EQ(form->CurrentStep, 1);
+    EXPECT_EQ(form->currentStep, 1);
 }
 
 TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
@@ -155,22 +155,22 @@ TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
     goToStep(5);
     ASSERT_FALSE((*this)["btnext"].enabled);
     form->next();
-    EXPECT_EQ(form->CurrentStep, 6);
+    EXPECT_EQ(form->currentStep, 6);
 }
 
 TEST_F(NavigationTest, PendingStopHoldsTheStepOnceAndIsThenCleared) {
     makeForm();
     goToStep(3);
-    form->StopRequested = true;
+    form->stopRequested = true;
     form->next();
-    EXPECT_EQ(form->CurrentStep, 3);
-    EXPECT_FALSE(form->StopRequested);  // acted on: the next Next moves on again
+    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_FALSE(form->stopRequested);  // acted on: the next Next moves on again
     form->next();
-    EXPECT_EQ(form->CurrentStep, 4);
-    form->StopRequested = true;
+    EXPECT_EQ(form->currentStep, 4);
+    form->stopRequested = true;
     form->back();
-    EXPECT_FALSE(form->StopRequested);
-    EXPECT_EQ(form->CurrentStep, 3);
+    EXPECT_FALSE(form->stopRequested);
+    EXPECT_EQ(form->currentStep, 3);
 }
 
 }  // namespace

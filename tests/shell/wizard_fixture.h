@@ -46,7 +46,7 @@ protected:
 
     // Moves forward with Next until `step` is on screen.
     void goToStep(int step) {
-        while (form->CurrentStep < step)
+        while (form->currentStep < step)
             form->next();
     }
 

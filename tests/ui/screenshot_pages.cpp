@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (int step = 1; step <= 6; ++step) {
-        form.CurrentStep = step;
+        form.currentStep = step;
         form.showStep(step);
         window.sync();
         ok &= save(window, out.filePath(prefix + QStringLiteral("step%1.png").arg(step)));
     }
-    form.CurrentStep = 3;
+    form.currentStep = 3;
     form.showStep(3);
     form.form().setItemIndex("accessmode", 1);
     window.sync();
