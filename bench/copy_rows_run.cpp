@@ -79,16 +79,14 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
 
     LineLog log;
     log.append("Insert table " + sourceTable);  // as the run writes it first
-    bool success = false;
-    std::string errorText;
+    std::optional<std::string> failure;
     CopyRowsMeasurement result;
     result.startRssKb = residentKb();
     measureInto(result.run, server.pid, [&] {
-        engine::copyRows(oracledata, mysqldata, sourceTable, table, log, success, errorText,
-                         context);
+        failure = engine::copyRows(oracledata, mysqldata, sourceTable, table, log, context);
     });
-    if (!success)
-        throw std::runtime_error("CopyRows failed: " + errorText);
+    if (failure)
+        throw std::runtime_error("CopyRows failed: " + *failure);
     const std::string expected = engine::progressLine(sourceTable, expectedRows);
     if (log.last() != expected) {
         throw std::runtime_error("CopyRows ended with \"" + log.last() + "\" instead of \"" +

@@ -34,10 +34,9 @@ std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientD
 
 }  // namespace
 
-void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
-              const std::string& oracleName, const std::string& mySqlName, RunLog& log,
-              bool& Success, std::string& ErrorText, CopyContext& context) {
-    Success = true;
+std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
+                                    const std::string& oracleName, const std::string& mySqlName,
+                                    RunLog& log, CopyContext& context) {
     context.errors.refused = false;
     context.errors.message.clear();
     long long committed = 0;
@@ -130,12 +129,12 @@ void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
         // The rows read since the last apply stay buffered, as the failure left them, but
         // the connection must be free for the run's next statements.
         mysqldata.stopStreaming();
-        Success = false;
-        ErrorText = e.what();
         // Rows read but not stored are not counted: the line tells what is in the table.
         log.replaceLast(progressLine(oracleName, committed));
-        log.append(ErrorText);
+        log.append(e.what());
+        return e.what();
     }
+    return std::nullopt;
 }
 
 }  // namespace qm::engine

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+
 #include <string>
 
 #include "db/client_dataset.h"
@@ -39,8 +41,9 @@ struct CopyContext {
 // The progress line for `rows`.
 std::string progressLine(const std::string& oracleName, long long rows);
 
-void copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
-              const std::string& oracleName, const std::string& mySqlName, RunLog& log,
-              bool& Success, std::string& ErrorText, CopyContext& context);
+// The failure's message (also added to the log), or nothing when every row was copied.
+std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
+                                    const std::string& oracleName, const std::string& mySqlName,
+                                    RunLog& log, CopyContext& context);
 
 }  // namespace qm::engine

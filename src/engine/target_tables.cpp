@@ -46,7 +46,7 @@ void executeStatement(db::SqlDataSet& mysqlexec, const std::string& sql) {
 
 }  // namespace
 
-std::string TargetTables::tmpmemoText() const {
+std::string TargetTables::statementText() const {
     return text::join(statement, "\r\n");
 }
 
@@ -65,21 +65,21 @@ bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySql
     return exists;
 }
 
-void TargetTables::drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
-                        std::string& ErrorText) {
-    Success = true;
+std::optional<std::string> TargetTables::drop(db::SqlDataSet& mysqlexec,
+                                              const std::string& mySqlName) {
     try {
         executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
     } catch (const Error& e) {
-        ErrorText = e.what();
-        Success = false;
+        return e.what();
     }
+    return std::nullopt;
 }
 
-void TargetTables::create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                          const std::string& oracleName, const std::string& mySqlName,
-                          const std::string& charset, bool& Success, std::string& ErrorText) {
-    Success = true;
+std::optional<std::string> TargetTables::create(db::ClientDataSet& oracledata,
+                                                db::SqlDataSet& mysqlexec,
+                                                const std::string& oracleName,
+                                                const std::string& mySqlName,
+                                                const std::string& charset) {
     try {
         statement.clear();
         db::SqlDataSet& dict = oracledata.dataSet();
@@ -103,22 +103,22 @@ void TargetTables::create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlex
         statement.push_back(")");
         if (!charset.empty())
             statement.push_back(" DEFAULT CHARSET=" + charset);
-        const std::string statement = tmpmemoText();
+        const std::string statement = statementText();
         mysqlexec.close();
         mysqlexec.commandText = statement;
         copyToClipboard(statement);
         mysqlexec.execSQL();
     } catch (const Error& e) {
-        Success = false;
-        ErrorText = e.what();
+        return e.what();
     }
+    return std::nullopt;
 }
 
-void TargetTables::createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                                 const std::string& oracleName, const std::string& mySqlName,
-                                 bool& Success, std::string& ErrorText,
-                                 std::vector<std::string>* failures) {
-    Success = true;
+std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracledata,
+                                                     db::SqlDataSet& mysqlexec,
+                                                     const std::string& oracleName,
+                                                     const std::string& mySqlName) {
+    std::vector<std::string> failures;
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
     dict.commandText =
@@ -135,10 +135,7 @@ void TargetTables::createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& 
         try {
             executeStatement(mysqlexec, pending);
         } catch (const Error& e) {
-            ErrorText = e.what();
-            Success = false;
-            if (failures != nullptr)
-                failures->push_back(ErrorText);
+            failures.push_back(e.what());
         }
         pending.clear();
     };
@@ -164,6 +161,7 @@ void TargetTables::createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& 
     if (row > 1)
         run();
     dict.close();
+    return failures;
 }
 
 }  // namespace qm::engine

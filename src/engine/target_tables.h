@@ -1,11 +1,12 @@
 // The engine's table operations: existence test, drop, creation with the type table,
 // index conversion, and the clipboard copy of the statements they build.
 //
-// Each operation that can fail reports through an outcome pair: `Success` (set true when
-// it starts) and `ErrorText` (the server's message, written only on failure). Failures
-// of the dictionary reads themselves are not caught here and end the run.
+// The drop, the creation and the indexes return what failed: the server's message, or
+// nothing when all went well. Failures of the dictionary reads themselves are not caught
+// here and reach the caller as errors.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,21 +29,21 @@ public:
     // Whether a table of exactly this name exists in the MySQL database.
     bool exists(db::ClientDataSet& mysqldata, const std::string& mySqlName);
 
-    void drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName, bool& Success,
-              std::string& ErrorText);
+    // The server's message when the drop failed.
+    std::optional<std::string> drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName);
 
-    void create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                const std::string& oracleName, const std::string& mySqlName,
-                const std::string& charset, bool& Success, std::string& ErrorText);
+    // The server's message when the table could not be created.
+    std::optional<std::string> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                                      const std::string& oracleName, const std::string& mySqlName,
+                                      const std::string& charset);
 
-    // Every index statement that fails leaves its message in `failures` (in order);
-    // `ErrorText` holds the last one.
-    void createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
-                       const std::string& oracleName, const std::string& mySqlName, bool& Success,
-                       std::string& ErrorText, std::vector<std::string>* failures = nullptr);
+    // The message of every index statement that failed, in order; empty when all worked.
+    std::vector<std::string> createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+                                           const std::string& oracleName,
+                                           const std::string& mySqlName);
 
     // The text of `statement`, lines joined by CR LF, no line break after the last.
-    std::string tmpmemoText() const;
+    std::string statementText() const;
 
 private:
     platform::Clipboard& clipboard_;

@@ -80,12 +80,12 @@ void Wizard::interrupt() {
         ui_.closeMainWindow();
 }
 
-void Wizard::copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
-                      const std::string& oracleName, const std::string& mySqlName,
-                      engine::RunLog& log, bool& Success, std::string& ErrorText) {
+std::optional<std::string> Wizard::copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+                                            const std::string& oracleName,
+                                            const std::string& mySqlName, engine::RunLog& log) {
     engine::CopyContext context{targetTables(), [this] { ui_.processPendingEvents(); },
                                 [this] { return checkInterrupt() || stopRequested; }, rowRefusal};
-    engine::copyRows(source, target, oracleName, mySqlName, log, Success, ErrorText, context);
+    return engine::copyRows(source, target, oracleName, mySqlName, log, context);
 }
 
 void Wizard::runConversion() {
@@ -200,14 +200,12 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
     engine::RunLog& log = log_;
     const bool exists = tables.exists(mysqldata, N);
     bool failed = false;
-    bool Success = false;
-    std::string ErrorText;
 
     if (exists && run.mode == RunMode::Overwrite) {
         log.append("Drop table " + N + "... ");
-        tables.drop(mysqlexec, N, Success, ErrorText);
-        log.append(Success ? "Drop table " + N + "...Done" : ErrorText);
-        failed |= !Success;
+        const std::optional<std::string> failure = tables.drop(mysqlexec, N);
+        log.append(failure ? *failure : "Drop table " + N + "...Done");
+        failed |= failure.has_value();
         log.append("");
     }
     if (exists && run.mode == RunMode::Skip) {
@@ -218,17 +216,17 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         log.append("Create table " + N + "... ");
         const Control& charsets = form_["cbcharset"];
         const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
-        tables.create(oracledata, mysqlexec, T, N, charset, Success, ErrorText);
-        if (Success) {
-            log.replaceLast("Create table " + N + "...Done");
-        } else {
-            log.append(ErrorText);
+        if (const std::optional<std::string> failure =
+                tables.create(oracledata, mysqlexec, T, N, charset)) {
+            log.append(*failure);
             failed = true;
+        } else {
+            log.replaceLast("Create table " + N + "...Done");
         }
         log.append("");
         if (run.indexesWanted) {
-            std::vector<std::string> indexFailures;
-            tables.createIndexes(oracledata, mysqlexec, T, N, Success, ErrorText, &indexFailures);
+            const std::vector<std::string> indexFailures =
+                tables.createIndexes(oracledata, mysqlexec, T, N);
             for (const std::string& message : indexFailures)
                 log.append(message);
             if (!indexFailures.empty()) {
@@ -244,12 +242,12 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         } else {
             log.append("Insert table " + N + "... ");
             ui_.processPendingEvents();
-            copyRows(oracledata, mysqldata, T, N, log, Success, ErrorText);
-            if (Success) {
-                log.replaceLast(log.last() + "...Done");
-            } else {
-                log.append(ErrorText);
+            if (const std::optional<std::string> failure =
+                    copyRows(oracledata, mysqldata, T, N, log)) {
+                log.append(*failure);
                 failed = true;
+            } else {
+                log.replaceLast(log.last() + "...Done");
             }
             log.append("");
         }

@@ -80,9 +80,9 @@ public:
     // The conversion run's Stop button, the row refusal handler, the row transfer.
     void askToStop();
     void recordRefusedRow(const std::string& message);
-    void copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
-                  const std::string& oracleName, const std::string& mySqlName, engine::RunLog& log,
-                  bool& Success, std::string& ErrorText);
+    std::optional<std::string> copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
+                                        const std::string& oracleName, const std::string& mySqlName,
+                                        engine::RunLog& log);
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
 

@@ -30,20 +30,19 @@ protected:
     // in place, as the conversion run calls it.
     void copy(const std::string& table, bool createTarget = true) {
         if (createTarget) {
-            bool created = false;
-            std::string error;
-            targetTables.create(form->oracledata, form->mysqlexec, table, table, "", created,
-                                error);
-            ASSERT_TRUE(created) << error;
+            const std::optional<std::string> failure =
+                targetTables.create(form->oracledata, form->mysqlexec, table, table, "");
+            ASSERT_FALSE(failure) << *failure;
         }
         form->runLog().append("Insert table " + table + "... ");
         const std::string target = engine::mysqlName(table);
         ui.onProcessEvents = [this, target] {
             moments.push_back({form->runLog().last(), rowCount(target)});
         };
-        errorText = "(untouched)";
-        form->copyRows(form->oracledata, form->mysqldata, table, table, form->runLog(), success,
-                       errorText);
+        const std::optional<std::string> failure =
+            form->copyRows(form->oracledata, form->mysqldata, table, table, form->runLog());
+        success = !failure;
+        errorText = failure.value_or("(untouched)");
         ui.onProcessEvents = nullptr;
     }
 
@@ -116,18 +115,19 @@ TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
 TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
     sourceTable("T", 250);
     source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 230");
-    bool created = false;
-    std::string error;
-    targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
-    ASSERT_TRUE(created) << error;
+    const std::optional<std::string> created =
+        targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "");
+    ASSERT_FALSE(created) << *created;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{targetTables,
                                 [this] {
                                     moments.push_back({"", rowCount("`T`")});
                                 },
                                 [] { return false; }, form->rowRefusal, 2000};
-    engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
-                     errorText, context);
+    const std::optional<std::string> failure =
+        engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), context);
+    success = !failure;
+    errorText = failure.value_or("");
     EXPECT_FALSE(success);
     ASSERT_EQ(moments.size(), 2u);
     EXPECT_GT(moments[1].stored, 100) << "rows 101-200 went before the end";
@@ -142,17 +142,18 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
 // read after the last apply point is, and the connection is free for the run.
 TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfter) {
     sourceTable("T", 12000);
-    bool created = false;
-    std::string error;
-    targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "", created, error);
-    ASSERT_TRUE(created) << error;
+    const std::optional<std::string> created =
+        targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "");
+    ASSERT_FALSE(created) << *created;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{
         targetTables, [] {},
         [this] { return form->runLog().last() == engine::progressLine("T", 10200); },
         form->rowRefusal};
-    engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), success,
-                     errorText, context);
+    const std::optional<std::string> failure =
+        engine::copyRows(form->oracledata, form->mysqldata, "T", "T", form->runLog(), context);
+    success = !failure;
+    errorText = failure.value_or("");
     EXPECT_FALSE(success);
     EXPECT_EQ(errorText, "Operation aborted");
     EXPECT_EQ(log(), (Lines{"Insert table T 10100 Rows ", "Operation aborted"}));

@@ -16,23 +16,19 @@ namespace {
 
 class TableOperationsTest : public ServerWizardTest {
 protected:
-    // Runs create with the window's datasets; ErrorText starts with a marker so that
-    // a write on success shows.
+    // Runs create with the window's datasets; `errorText` is a marker unless it failed.
     bool createTable(const std::string& oracleName, const std::string& mySqlName,
                      const std::string& charset = "") {
-        errorText = kUntouched;
-        bool ok = false;
-        targetTables.create(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset, ok,
-                            errorText);
-        return ok;
+        const std::optional<std::string> failure =
+            targetTables.create(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset);
+        errorText = failure.value_or(kUntouched);
+        return !failure;
     }
     bool createIndexes(const std::string& oracleName, const std::string& mySqlName) {
-        errorText = kUntouched;
-        failures.clear();
-        bool ok = false;
-        targetTables.createIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName, ok,
-                                   errorText, &failures);
-        return ok;
+        failures =
+            targetTables.createIndexes(form->oracledata, form->mysqlexec, oracleName, mySqlName);
+        errorText = failures.empty() ? kUntouched : failures.back();
+        return failures.empty();
     }
     std::string statement() { return text::join(targetTables.statement, "\r\n"); }
 
@@ -101,16 +97,12 @@ TEST_F(TableOperationsTest, TableExistsMatchesTheNameExactly) {
 
 TEST_F(TableOperationsTest, DropTableReportsSuccessOrTheServersMessage) {
     exec("create table `ORDER` (id int)");
-    bool ok = false;
-    std::string error = kUntouched;
-    targetTables.drop(form->mysqlexec, "ORDER", ok, error);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(error, kUntouched);
+    EXPECT_EQ(targetTables.drop(form->mysqlexec, "ORDER"), std::nullopt);
     EXPECT_FALSE(tableExists("ORDER"));
 
-    targetTables.drop(form->mysqlexec, "ORDER", ok, error);
-    EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("Unknown table"), std::string::npos) << error;
+    const std::optional<std::string> failure = targetTables.drop(form->mysqlexec, "ORDER");
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("Unknown table"), std::string::npos) << *failure;
 }
 
 // --- create ---------------------------------------------------------------------
