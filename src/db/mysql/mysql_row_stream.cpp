@@ -243,8 +243,6 @@ int LocalInfileGate::error(void* state, char* message, unsigned int length) {
 
 namespace {
 
-constexpr unsigned kLockWaitTimeout = 1205;  // a failure of the wait, not of a row
-
 class LoadDataStream final : public RowStream {
 public:
     LoadDataStream(ConnectionHandle connection, std::shared_ptr<LocalInfileGate> gate,
@@ -368,7 +366,7 @@ private:
 
         InfileChannel::Outcome outcome;
         bool ok = true;
-        if (statementFailed && (isClientError(code) || code == kLockWaitTimeout)) {
+        if (statementFailed && failsTheTable(code)) {
             mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
             outcome.failure = message;
             ok = false;

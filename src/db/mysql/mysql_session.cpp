@@ -31,7 +31,6 @@ constexpr size_t kPacketMargin = 64 * 1024;
 constexpr size_t kMaxStatementBytes = 16 * 1024 * 1024;
 // The client library's own limit on a packet: the server's max_allowed_packet decides.
 constexpr unsigned long kClientPacketLimit = 1024ul * 1024 * 1024;
-constexpr unsigned kLockWaitTimeoutCode = 1205;
 
 enum class ApplyPath { Auto, Insert, LoadData };
 
@@ -110,47 +109,39 @@ public:
             result.refusal = std::move(message);
             result.refusedRow = row;
         };
-        forEachInsertStatement(
-            batch, undoable ? budget_ : 0, escape,
-            [&](const std::string& statement, size_t firstRow, size_t rowCount) {
-                if (statement.size() >= packet_) {
-                    refuse(tooLargeMessage(batch, firstRow, statement.size()), firstRow);
-                    return false;
-                }
-                const Clock::time_point started = Clock::now();
-                if (mysql_real_query(handle(), statement.data(), statement.size()) != 0) {
-                    const unsigned code = mysql_errno(handle());
-                    std::string message = failureText(handle(), started, limits_);
-                    if (isClientError(code) || code == kLockWaitTimeoutCode) {
-                        failure = std::move(message);
-                    } else {
-                        rowNamed = rowCount == 1 || rowInMessage(message).has_value();
-                        const size_t row = rowOf(message, firstRow);
-                        refuse(std::move(message), row);
-                    }
-                    return false;
-                }
-                if (mysql_warning_count(handle()) > 0) {
-                    if (std::optional<ServerWarning> w = firstValueChange(handle())) {
-                        if (!undoable) {
-                            stored += rowCount;
-                            w->message +=
-                                " (the row is stored so: the table's engine cannot take it back)";
-                        }
-                        rowNamed = rowCount == 1 || rowInMessage(w->message).has_value();
-                        refuse(w->message, rowOf(w->message, firstRow));
+        try {
+            forEachInsertStatement(
+                batch, undoable ? budget_ : 0, escape,
+                [&](const std::string& statement, size_t firstRow, size_t rowCount) {
+                    if (statement.size() >= packet_) {
+                        refuse(tooLargeMessage(batch, firstRow, statement.size()), firstRow);
                         return false;
                     }
-                }
-                stored += rowCount;
-                return true;
-            });
+                    std::string message;
+                    const Sent sent = sendInsert(statement, message);
+                    if (sent == Sent::Stored) {
+                        stored += rowCount;
+                        return true;
+                    }
+                    if (sent == Sent::Changed && !undoable) {
+                        stored += rowCount;
+                        message +=
+                            " (the row is stored so: the table's engine cannot take it back)";
+                    }
+                    rowNamed = rowCount == 1 || rowInMessage(message).has_value();
+                    const size_t row = rowOf(message, firstRow);
+                    refuse(std::move(message), row);
+                    return false;
+                });
+            if (result.refusal && !rowNamed && undoable)
+                findRefusedRow(batch, result);
+        } catch (const Error& e) {
+            failure = e.what();  // the transaction is rolled back below
+        }
         if (failure) {
             mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
             throw Error(*failure);
         }
-        if (result.refusal && !rowNamed && undoable)
-            findRefusedRow(batch, result);
         if (result.refusal || !batch.commit) {
             run("ROLLBACK");
             result.committed = undoable ? 0 : stored;
@@ -168,21 +159,41 @@ public:
         run("ROLLBACK");
         run("START TRANSACTION");
         const Escaper escape = appendEscaped;
-        forEachInsertStatement(
-            batch, 0, escape, [&](const std::string& statement, size_t row, size_t) {
-                if (statement.size() >= packet_)
-                    return false;  // refused already for its size
-                if (mysql_real_query(handle(), statement.data(), statement.size()) == 0) {
-                    if (mysql_warning_count(handle()) == 0 || !firstValueChange(handle()))
-                        return true;
-                } else if (isClientError(mysql_errno(handle()))) {
-                    throw Error(lastError(handle()));
-                } else {
-                    result.refusal = lastError(handle());
-                }
-                result.refusedRow = row;
-                return false;
-            });
+        forEachInsertStatement(batch, 0, escape,
+                               [&](const std::string& statement, size_t row, size_t) {
+                                   if (statement.size() >= packet_)
+                                       return false;  // refused already for its size
+                                   std::string message;
+                                   if (sendInsert(statement, message) == Sent::Stored)
+                                       return true;
+                                   result.refusal = std::move(message);
+                                   result.refusedRow = row;
+                                   return false;
+                               });
+    }
+
+    enum class Sent { Stored, Refused, Changed };
+
+    // Sends one INSERT. Stored: the server stored its rows as sent. Refused: the server
+    // refused a row (`message` says why). Changed: the rows were stored, but a warning
+    // says a value is not the one sent (`message` is the warning). A failure of the
+    // table itself (the connection, a lock wait) is thrown.
+    Sent sendInsert(const std::string& statement, std::string& message) {
+        const Clock::time_point started = Clock::now();
+        if (mysql_real_query(handle(), statement.data(), statement.size()) != 0) {
+            const unsigned code = mysql_errno(handle());
+            message = failureText(handle(), started, limits_);
+            if (failsTheTable(code))
+                throw Error(message);
+            return Sent::Refused;
+        }
+        if (mysql_warning_count(handle()) == 0)
+            return Sent::Stored;
+        std::optional<ServerWarning> changed = firstValueChange(handle());
+        if (!changed)
+            return Sent::Stored;
+        message = std::move(changed->message);
+        return Sent::Changed;
     }
 
     bool alive() override {

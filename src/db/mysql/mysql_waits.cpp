@@ -41,6 +41,10 @@ std::string lockWaitStatement(const WaitLimits& limits) {
     return "SET SESSION lock_wait_timeout = " + s + ", innodb_lock_wait_timeout = " + s;
 }
 
+bool failsTheTable(unsigned code) {
+    return isClientError(code) || code == kLockWaitTimeout;
+}
+
 bool connectionGone(unsigned code) {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST ||
            code == CR_SERVER_LOST_EXTENDED;

@@ -38,4 +38,9 @@ std::string failureText(MYSQL* connection, Clock::time_point started, const Wait
 // True for the client's codes of a connection that is gone (2006, 2013, 2055).
 bool connectionGone(unsigned code);
 
+// True when a failed statement failed the table rather than refused a row: the client
+// library failed (the connection, a timeout), or a lock wait ran out. Such a failure is
+// not retried row by row, which would only wait again.
+bool failsTheTable(unsigned code);
+
 }  // namespace qm::db::mysql
