@@ -16,6 +16,11 @@ public:
 
     static std::string path() { return QM_FAKE_OCI; }
     static std::string pathWithoutLobRead() { return QM_FAKE_OCI_NOLOBREAD; }
+    // The fake with a function that needs a symbol no library defines.
+    static std::string pathWithUnresolvedSymbol() { return QM_FAKE_OCI_LAZY; }
+    // A library that needs another, missingLibraryName(), which is not on the library path.
+    static std::string pathNeedingMissingLibrary() { return QM_CLNTSH_NEEDS_GONE; }
+    static std::string missingLibraryName() { return QM_GONE_LIBRARY; }
 
     int liveHandles() const { return liveHandles_(); }
     int leakedHandles() const { return leakedHandles_(); }

@@ -102,6 +102,15 @@ void FakeOracleDb::exec(const std::string& sql) {
     }
 }
 
+void FakeOracleDb::setCharacterSet(const std::string& name) {
+    exec(
+        "create table if not exists nls_database_parameters(parameter \"VARCHAR2(128)\","
+        " value \"VARCHAR2(64)\");"
+        "delete from nls_database_parameters where parameter = 'NLS_CHARACTERSET';"
+        "insert into nls_database_parameters values('NLS_CHARACTERSET', " +
+        sqlQuote(name) + ")");
+}
+
 void FakeOracleDb::addUser(const std::string& user, const std::string& password) {
     exec("insert into fakeoci_users values(" + sqlQuote(user) + "," + sqlQuote(password) + ")");
 }

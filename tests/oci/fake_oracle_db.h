@@ -27,6 +27,10 @@ public:
     explicit FakeOracleDb(std::filesystem::path file);
 
     void addUser(const std::string& user, const std::string& password);
+    // The database character set NLS_DATABASE_PARAMETERS gives (AL32UTF8 when never
+    // set): in any other, national characters the set lacks reach a client that reads
+    // them without the national form as '?'.
+    void setCharacterSet(const std::string& name);
     // The data table and its dictionary rows (column_id in the given order).
     void addTable(const std::string& table, const std::vector<Column>& columns);
     void addIndex(const std::string& index, const std::string& table, bool unique,

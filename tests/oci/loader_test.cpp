@@ -110,6 +110,68 @@ TEST_F(NoClientTest, ALibraryWithoutAFunctionTheDriverCallsNamesTheFunction) {
     EXPECT_NE(message.find("Instant Client 19"), std::string::npos) << message;
 }
 
+TEST_F(NoClientTest, ALibraryThatIsThereButLacksADependencyNamesTheDependency) {
+    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathNeedingMissingLibrary());
+    const std::string message = connectError();
+    // The plain names after it are simply not there; the dependency is the reason.
+    EXPECT_NE(message.find("The system's reason: " + FakeClient::missingLibraryName() +
+                           ": cannot open shared object file"),
+              std::string::npos)
+        << message;
+}
+
+TEST(LoadFailureMessage, AMissingLibaioGetsItsFix) {
+    const std::string aio =
+        "libaio.so.1: cannot open shared object file: No such file or directory";
+    struct Case {
+        Names names;
+        Names reasons;
+        std::string reason;  // the reason the message gives
+        bool libaioFix;
+    };
+    const Case cases[] = {
+        {{"/opt/ic/libclntsh.so", "libclntsh.so"},
+         {aio, "libclntsh.so: cannot open shared object file: No such file or directory"},
+         aio,
+         true},
+        // names that are not there come after a library that failed, wherever it stands
+        {{"libclntsh.so", "libclntsh.so.23.1"},
+         {"libclntsh.so: cannot open shared object file: No such file or directory", aio},
+         aio,
+         true},
+        {{"libclntsh.so"},
+         {"libclntsh.so: cannot open shared object file: No such file or directory"},
+         "libclntsh.so: cannot open shared object file: No such file or directory",
+         false},
+        {{"/x/libclntsh.so"},
+         {"/x/libclntsh.so: wrong ELF class: ELFCLASS32"},
+         "/x/libclntsh.so: wrong ELF class: ELFCLASS32",
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::string message = db::oci::loadFailureMessage(c.names, c.reasons);
+        EXPECT_NE(message.find("The system's reason: " + c.reason + ". "), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("install libaio1 (Debian 12) or libaio1t64 (Debian 13, Ubuntu "
+                               "24.04)") != std::string::npos,
+                  c.libaioFix)
+            << message;
+        EXPECT_EQ(message.find("sudo ln -s /usr/lib/x86_64-linux-gnu/libaio.so.1t64 "
+                               "/usr/lib/x86_64-linux-gnu/libaio.so.1") != std::string::npos,
+                  c.libaioFix)
+            << message;
+    }
+}
+
+// A real client exports far more than the driver calls, some of it needing libraries a
+// machine may lack; the driver binds what it calls and nothing else.
+TEST(LazyBinding, AFunctionTheDriverNeverCallsDoesNotRefuseTheLibrary) {
+    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathWithUnresolvedSymbol());
+    std::shared_ptr<const db::oci::ClientLibrary> library;
+    ASSERT_NO_THROW(library = db::oci::loadClientLibrary());
+    EXPECT_EQ(library->location(), FakeClient::pathWithUnresolvedSymbol());
+}
+
 class LoadTest : public OciTest {};
 
 TEST_F(LoadTest, AFolderSettingFindsTheLibraryInside) {

@@ -29,6 +29,7 @@ inline constexpr sword kSuccess = 0;
 inline constexpr sword kSuccessWithInfo = 1;
 inline constexpr sword kNeedData = 99;
 inline constexpr sword kNoData = 100;
+inline constexpr sword kContinue = -24200;  // what a define callback answers to go on
 inline constexpr sword kError = -1;
 inline constexpr sword kInvalidHandle = -2;
 inline constexpr sword kStillExecuting = -3123;
@@ -54,14 +55,17 @@ inline constexpr ub4 kParam = 53;
 // an id is only meaningful together with the handle type it is read from.
 namespace attr {
 // on a select-list parameter
-inline constexpr ub4 kDataSize = 1;      // ub2, bytes
-inline constexpr ub4 kDataType = 2;      // ub2, one of the sqlt codes
-inline constexpr ub4 kName = 4;          // char* plus ub4 length, not NUL-terminated
-inline constexpr ub4 kPrecision = 5;     // sb2
-inline constexpr ub4 kScale = 6;         // sb1; the fractional-second digits of a timestamp
-inline constexpr ub4 kIsNull = 7;        // ub1
-inline constexpr ub4 kCharsetForm = 32;  // ub1, one of the csform values
-inline constexpr ub4 kCharSize = 286;    // ub2, characters
+inline constexpr ub4 kDataSize = 1;   // ub2, bytes
+inline constexpr ub4 kDataType = 2;   // ub2, one of the sqlt codes
+inline constexpr ub4 kName = 4;       // char* plus ub4 length, not NUL-terminated
+inline constexpr ub4 kPrecision = 5;  // sb2
+inline constexpr ub4 kScale = 6;      // sb1; the fractional-second digits of a timestamp
+inline constexpr ub4 kIsNull = 7;     // ub1
+// ub1, one of the csform values. Also set on the define handle of a national column, so
+// that its text is converted through the national character set rather than the
+// database's, where characters the database's set lacks would become '?'.
+inline constexpr ub4 kCharsetForm = 32;
+inline constexpr ub4 kCharSize = 286;  // ub2, characters
 // on a statement
 inline constexpr ub4 kParamCount = 18;    // ub4
 inline constexpr ub4 kStmtType = 24;      // ub2
@@ -92,12 +96,15 @@ inline constexpr ub2 kClob = 112;
 inline constexpr ub2 kBlob = 113;
 inline constexpr ub2 kBFile = 114;
 inline constexpr ub2 kRset = 116;  // nested cursor
+inline constexpr ub2 kJson = 119;
+inline constexpr ub2 kVector = 127;
 inline constexpr ub2 kDate = 184;  // ANSI DATE
 inline constexpr ub2 kTimestamp = 187;
 inline constexpr ub2 kTimestampTz = 188;
 inline constexpr ub2 kIntervalYm = 189;
 inline constexpr ub2 kIntervalDs = 190;
 inline constexpr ub2 kTimestampLtz = 232;
+inline constexpr ub2 kBoolean = 252;
 }  // namespace sqlt
 
 // Character set forms.
@@ -112,6 +119,9 @@ inline constexpr ub4 kDefault = 0;
 inline constexpr ub4 kThreaded = 1;
 inline constexpr ub4 kNtvSyntax = 1;
 inline constexpr ub2 kFetchNext = 2;
+inline constexpr ub4 kDynamicFetch = 2;  // a define whose buffers a callback hands out
+// Drops a statement from the session's statement cache on release. Only valid when the
+// session has a cache; ours has none, and the client refuses the mode then (ORA-24300).
 inline constexpr ub4 kStrlsCacheDelete = 0x10;
 }  // namespace mode
 
@@ -120,6 +130,7 @@ namespace piece {
 inline constexpr ub1 kOne = 0;
 inline constexpr ub1 kFirst = 1;
 inline constexpr ub1 kNext = 2;
+inline constexpr ub1 kLast = 3;
 }  // namespace piece
 
 // Null indicator values.
@@ -162,6 +173,15 @@ using ParamGetFn = sword (*)(const void* handle, ub4 handleType, void* err, void
 using DefineByPos2Fn = sword (*)(void* stmt, void** define, void* err, ub4 position, void* buffer,
                                  sb8 width, ub2 type, void* indicators, ub4* lengths,
                                  ub2* returnCodes, ub4 mode);
+using AttrSetFn = sword (*)(void* handle, ub4 handleType, void* value, ub4 size, ub4 attribute,
+                            void* err);
+// Called by the client for each piece of a dynamically fetched value: `iteration` is the
+// row of the array; the callback points *buffer at room for the piece, *length at that
+// room's size (the client writes back what it put there), and *indicator and
+// *returnCode at where the row's indicator and return code go.
+using DefineCallback = sb4 (*)(void* context, void* define, ub4 iteration, void** buffer,
+                               ub4** length, ub1* piece, void** indicator, ub2** returnCode);
+using DefineDynamicFn = sword (*)(void* define, void* err, void* context, void* callback);
 using LobRead2Fn = sword (*)(void* svc, void* err, void* lob, ub8* byteAmount, ub8* charAmount,
                              ub8 offset, void* buffer, ub8 bufferSize, ub1 piece, void* context,
                              void* callback, ub2 charsetId, ub1 charsetForm);

@@ -14,8 +14,11 @@ constexpr size_t kNumberTextBytes = 172;
 constexpr size_t kDateTextBytes = 64;
 // A UTF-8 character takes at most four bytes, whatever the database's character set.
 constexpr size_t kUtf8MaxBytes = 4;
-// For types read as text whose size describe does not give (ROWID, BOOLEAN, ...).
+// For types read as text whose size describe does not give (ROWID, UROWID, ...). A
+// longer value is refused with a message naming the column, never cut.
 constexpr size_t kOtherTextBytes = 4000;
+// "TRUE" or "FALSE", with room to spare.
+constexpr size_t kBooleanTextBytes = 16;
 
 size_t characterWidth(const Described& d) {
     const size_t fromChars = static_cast<size_t>(d.charSize) * kUtf8MaxBytes;
@@ -35,6 +38,13 @@ ColumnPlan plan(const Described& d, ColumnType type, std::string typeName, Readi
     p.defineType = defineType;
     p.width = width;
     p.charsetForm = d.charsetForm;
+    return p;
+}
+
+ColumnPlan dynamicPlan(const Described& d, ColumnType type, std::string typeName, Reading reading,
+                       ub2 defineType) {
+    ColumnPlan p = plan(d, type, std::move(typeName), reading, defineType, 0);
+    p.dynamic = true;
     return p;
 }
 
@@ -101,10 +111,18 @@ ColumnPlan planColumn(const Described& d) {
             return plan(d, ColumnType::Binary, "RAW", Reading::Bytes, sqlt::kBin,
                         std::max<size_t>(d.dataSize, 1));
         case sqlt::kLng:
-            return plan(d, ColumnType::Text, "LONG", Reading::LongText, sqlt::kLng, kLongLimit);
+            return dynamicPlan(d, ColumnType::Text, "LONG", Reading::LongText, sqlt::kLng);
         case sqlt::kLbi:
-            return plan(d, ColumnType::Binary, "LONG RAW", Reading::LongBytes, sqlt::kLbi,
-                        kLongLimit);
+            return dynamicPlan(d, ColumnType::Binary, "LONG RAW", Reading::LongBytes, sqlt::kLbi);
+        // The newer types have no bound a fixed buffer could hold; their text is asked for
+        // as LONG text, whole.
+        case sqlt::kJson:
+            return dynamicPlan(d, ColumnType::Text, "JSON", Reading::LongText, sqlt::kLng);
+        case sqlt::kVector:
+            return dynamicPlan(d, ColumnType::Text, "VECTOR", Reading::LongText, sqlt::kLng);
+        case sqlt::kBoolean:
+            return plan(d, ColumnType::Text, "BOOLEAN", Reading::Text, sqlt::kChr,
+                        kBooleanTextBytes);
         case sqlt::kClob:
             return plan(d, ColumnType::Text, national ? "NCLOB" : "CLOB", Reading::ClobText,
                         sqlt::kClob, sizeof(void*));
@@ -120,7 +138,7 @@ ColumnPlan planColumn(const Described& d) {
         case sqlt::kRset:
             unreadable(d, "CURSOR");
         default:
-            // ROWID, UROWID, BOOLEAN and the like: the server writes them as text.
+            // ROWID, UROWID and the like: the server writes them as text.
             return plan(d, ColumnType::Other, "type " + std::to_string(d.dataType), Reading::Text,
                         sqlt::kChr, kOtherTextBytes);
     }
@@ -129,12 +147,14 @@ ColumnPlan planColumn(const Described& d) {
 size_t rowsPerFetch(const std::vector<ColumnPlan>& plans) {
     // Buffer, indicator, returned length and return code of one row of every column.
     size_t rowBytes = 0;
-    bool locators = false;
+    bool growing = false;
     for (const ColumnPlan& p : plans) {
-        rowBytes += p.width + sizeof(sb2) + sizeof(ub4) + sizeof(ub2);
-        locators = locators || p.defineType == sqlt::kClob || p.defineType == sqlt::kBlob;
+        rowBytes +=
+            (p.dynamic ? kFirstPieceBytes : p.width) + sizeof(sb2) + sizeof(ub4) + sizeof(ub2);
+        growing =
+            growing || p.dynamic || p.defineType == sqlt::kClob || p.defineType == sqlt::kBlob;
     }
-    const size_t cap = locators ? kMaxLobRowsPerFetch : kMaxRowsPerFetch;
+    const size_t cap = growing ? kMaxLobRowsPerFetch : kMaxRowsPerFetch;
     if (rowBytes == 0)
         return cap;
     return std::clamp<size_t>(kFetchBufferBudget / rowBytes, 1, cap);

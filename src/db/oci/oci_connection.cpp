@@ -1,5 +1,7 @@
 #include "db/oci/oci_connection.h"
 
+#include <utility>
+
 #include "db/oci/oci_error.h"
 #include "db/oci/oci_formats.h"
 #include "platform/error.h"
@@ -55,15 +57,31 @@ void Connection::check(sword result, const char* call) const {
         throw Error(errorText(fn(), err(), htype::kError, result, call));
 }
 
+void ReleaseStatement::operator()(void* stmt) const {
+    connection->release(stmt);
+}
+
+void Connection::release(void* stmt) const noexcept {
+    const sword result = fn().stmtRelease(stmt, err(), nullptr, 0, mode::kDefault);
+    if (!succeeded(result) && releaseFailure_.empty()) {
+        try {
+            releaseFailure_ = errorText(fn(), err(), htype::kError, result, "OCIStmtRelease");
+        } catch (...) {
+            releaseFailure_ = "OCIStmtRelease failed";
+        }
+    }
+}
+
 StatementPtr Connection::prepare(const std::string& sql) const {
+    if (!releaseFailure_.empty()) {
+        throw Error("The Oracle client did not release an earlier statement: " +
+                    std::exchange(releaseFailure_, std::string()));
+    }
     void* stmt = nullptr;
     const sword result = fn().stmtPrepare2(svc(), &stmt, err(), sql.data(), length(sql), nullptr, 0,
                                            mode::kNtvSyntax, mode::kDefault);
-    StatementPtr holder(stmt, ReleaseStatement{fn().stmtRelease, err(), mode::kDefault});
-    if (!succeeded(result)) {
-        holder.get_deleter().mode = mode::kStrlsCacheDelete;
-        check(result, "OCIStmtPrepare2");
-    }
+    StatementPtr holder(stmt, ReleaseStatement{this});
+    check(result, "OCIStmtPrepare2");
     if (!holder)
         throw Error("The Oracle client prepared no statement for: " + sql);
     return holder;
@@ -93,12 +111,7 @@ DescriptorPtr Connection::newDescriptor(ub4 type) const {
 
 void Connection::setSessionFormats() {
     StatementPtr stmt = prepare(sessionFormatsStatement());
-    try {
-        execute(stmt.get(), false);
-    } catch (...) {
-        stmt.get_deleter().mode = mode::kStrlsCacheDelete;
-        throw;
-    }
+    execute(stmt.get(), false);
 }
 
 }  // namespace qm::db::oci

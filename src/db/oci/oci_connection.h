@@ -35,11 +35,12 @@ struct Logoff {
 };
 using ServicePtr = std::unique_ptr<void, Logoff>;
 
+class Connection;
+
+// Gives a statement back to its connection (Connection::release).
 struct ReleaseStatement {
-    StmtReleaseFn release = nullptr;
-    void* err = nullptr;
-    ub4 mode = mode::kDefault;  // switched to drop it from the cache after a failure
-    void operator()(void* stmt) const { release(stmt, err, nullptr, 0, mode); }
+    const Connection* connection = nullptr;
+    void operator()(void* stmt) const;
 };
 using StatementPtr = std::unique_ptr<void, ReleaseStatement>;
 
@@ -65,8 +66,15 @@ public:
     // Throws qm::Error with the client's message unless `result` is a success.
     void check(sword result, const char* call) const;
 
-    // Prepares `sql`; the holder releases the statement.
+    // Prepares `sql`; the holder releases the statement. Throws the reason when the
+    // release of an earlier statement failed: a statement the client kept holds a cursor
+    // on the server, and enough of them end the session with ORA-01000.
     StatementPtr prepare(const std::string& sql) const;
+    // Releases a statement, after success and failure alike, in the default mode: the
+    // session has no statement cache, so there is nothing to drop from one (the client
+    // refuses OCI_STRLS_CACHE_DELETE then, and keeps the statement). A failure is kept
+    // for the next prepare to report; a destructor cannot throw it.
+    void release(void* stmt) const noexcept;
     // Runs a prepared statement: a query is only opened (its rows are fetched later),
     // anything else runs once.
     void execute(void* stmt, bool isQuery) const;
@@ -83,6 +91,7 @@ private:
     HandlePtr env_;
     HandlePtr err_;
     ServicePtr svc_;
+    mutable std::string releaseFailure_;
 };
 
 }  // namespace qm::db::oci

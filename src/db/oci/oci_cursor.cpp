@@ -15,6 +15,12 @@ namespace {
 // The piece size of LOB reads: the memory a LOB costs beyond its own bytes.
 constexpr size_t kLobPieceBytes = 256 * 1024;
 
+// The largest piece a dynamically fetched value is given room for at a time; pieces
+// start at kFirstPieceBytes and double up to it.
+constexpr size_t kMostPieceBytes = 1024 * 1024;
+// What a value's room may be kept at between arrays; larger room is given back.
+constexpr size_t kKeptValueBytes = 1024 * 1024;
+
 bool isLob(const ColumnPlan& p) {
     return p.defineType == sqlt::kClob || p.defineType == sqlt::kBlob;
 }
@@ -38,7 +44,7 @@ bool hasPrecision(ub2 type) {
 }
 
 std::string tooLong(const ColumnPlan& p) {
-    if (p.reading == Reading::LongText || p.reading == Reading::LongBytes) {
+    if (p.dynamic) {
         return "A value of column " + p.column.name + " is longer than " +
                std::to_string(kLongLimit) + " bytes, the most Quillmere reads from a " +
                p.column.typeName + " column";
@@ -48,6 +54,31 @@ std::string tooLong(const ColumnPlan& p) {
 }
 }  // namespace
 
+// One row's value of a dynamically fetched column, gathered piece by piece.
+struct OciCursor::DynamicValue {
+    std::string bytes;    // the pieces so far, then room for the piece being filled
+    size_t used = 0;      // bytes of finished pieces
+    ub4 pieceLength = 0;  // the room of the piece being filled; the client writes its size
+    bool filling = false;
+    bool overflow = false;  // more than kLongLimit bytes: the rest went to the discard room
+
+    void reset() {
+        used = 0;
+        filling = false;
+        overflow = false;
+        if (bytes.capacity() > kKeptValueBytes)
+            bytes = std::string();
+        else
+            bytes.clear();
+    }
+    // Counts the piece the client has filled.
+    void finishPiece() {
+        if (filling)
+            used += pieceLength;
+        filling = false;
+    }
+};
+
 struct OciCursor::ColumnBuffer {
     ColumnPlan plan;
     std::unique_ptr<char[]> data;  // plan.width bytes a row
@@ -56,23 +87,46 @@ struct OciCursor::ColumnBuffer {
     std::vector<ub2> codes;
     std::vector<DescriptorPtr> locators;  // LOB columns: one locator a row
     std::vector<void*> locatorAddresses;  // what the client fills, one a row
+    std::vector<DynamicValue> values;     // dynamic columns: one a row
+    std::vector<char> discard;            // where the rest of an overlong value goes
 };
+
+sb4 OciCursor::givePiece(void* context, void* /*define*/, ub4 iteration, void** buffer,
+                         ub4** length, ub1* /*piece*/, void** indicator, ub2** returnCode) {
+    auto* column = static_cast<ColumnBuffer*>(context);
+    if (column == nullptr || iteration >= column->values.size())
+        return status::kError;
+    DynamicValue& v = column->values[iteration];
+    v.finishPiece();
+    // Room up to one byte past the limit, so that a value over it is seen to be.
+    const size_t room = std::min(v.used == 0 ? kFirstPieceBytes : std::min(v.used, kMostPieceBytes),
+                                 kLongLimit + 1 - std::min(v.used, kLongLimit + 1));
+    if (room == 0) {
+        v.overflow = true;
+        v.pieceLength = static_cast<ub4>(column->discard.size());
+        *buffer = column->discard.data();
+    } else {
+        v.bytes.resize(v.used + room);
+        v.pieceLength = static_cast<ub4>(room);
+        v.filling = true;
+        *buffer = v.bytes.data() + v.used;
+    }
+    *length = &v.pieceLength;
+    *indicator = &column->indicators[iteration];
+    *returnCode = &column->codes[iteration];
+    return status::kContinue;
+}
 
 OciCursor::OciCursor(std::shared_ptr<const Connection> connection, const std::string& sql)
     : connection_(std::move(connection)), stmt_(connection_->prepare(sql)) {
-    try {
-        const bool query = connection_->statementType(stmt_.get()) == stmttype::kSelect;
-        connection_->execute(stmt_.get(), query);
-        if (!query) {
-            lastArray_ = true;
-            return;
-        }
-        describe();
-        define();
-    } catch (...) {
-        stmt_.get_deleter().mode = mode::kStrlsCacheDelete;
-        throw;
+    const bool query = connection_->statementType(stmt_.get()) == stmttype::kSelect;
+    connection_->execute(stmt_.get(), query);
+    if (!query) {
+        lastArray_ = true;
+        return;
     }
+    describe();
+    define();
 }
 
 OciCursor::~OciCursor() = default;
@@ -122,12 +176,35 @@ void OciCursor::define() {
     for (const ColumnBuffer& b : buffers_)
         plans.push_back(b.plan);
     arrayRows_ = rowsPerFetch(plans);
-    const Functions& fn = connection_->fn();
     for (size_t i = 0; i < buffers_.size(); ++i) {
-        ColumnBuffer& b = buffers_[i];
-        b.indicators.assign(arrayRows_, 0);
-        b.lengths.assign(arrayRows_, 0);
-        b.codes.assign(arrayRows_, 0);
+        try {
+            defineColumn(buffers_[i], static_cast<ub4>(i + 1));
+        } catch (const Error& e) {
+            const ColumnPlan& p = buffers_[i].plan;
+            throw Error("Column " + p.column.name + " (" + p.column.typeName +
+                        ") cannot be read: " + e.what());
+        }
+    }
+}
+
+void OciCursor::defineColumn(ColumnBuffer& b, ub4 position) {
+    const Functions& fn = connection_->fn();
+    void* err = connection_->err();
+    b.indicators.assign(arrayRows_, 0);
+    b.lengths.assign(arrayRows_, 0);
+    b.codes.assign(arrayRows_, 0);
+    void* defineHandle = nullptr;  // freed with the statement
+    if (b.plan.dynamic) {
+        b.values.resize(arrayRows_);
+        b.discard.resize(kFirstPieceBytes);
+        connection_->check(
+            fn.defineByPos2(stmt_.get(), &defineHandle, err, position, nullptr, INT32_MAX,
+                            b.plan.defineType, nullptr, nullptr, nullptr, mode::kDynamicFetch),
+            "OCIDefineByPos2");
+        connection_->check(
+            fn.defineDynamic(defineHandle, err, &b, reinterpret_cast<void*>(&OciCursor::givePiece)),
+            "OCIDefineDynamic");
+    } else {
         void* target = nullptr;
         if (isLob(b.plan)) {
             for (size_t r = 0; r < arrayRows_; ++r) {
@@ -140,17 +217,31 @@ void OciCursor::define() {
             b.data = std::make_unique_for_overwrite<char[]>(b.plan.width * arrayRows_);
             target = b.data.get();
         }
-        void* defineHandle = nullptr;  // freed with the statement
         connection_->check(
-            fn.defineByPos2(stmt_.get(), &defineHandle, connection_->err(), static_cast<ub4>(i + 1),
-                            target, static_cast<sb8>(b.plan.width), b.plan.defineType,
-                            b.indicators.data(), b.lengths.data(), b.codes.data(), mode::kDefault),
+            fn.defineByPos2(stmt_.get(), &defineHandle, err, position, target,
+                            static_cast<sb8>(b.plan.width), b.plan.defineType, b.indicators.data(),
+                            b.lengths.data(), b.codes.data(), mode::kDefault),
             "OCIDefineByPos2");
+    }
+    if (b.plan.charsetForm == csform::kNchar) {
+        ub1 form = csform::kNchar;
+        connection_->check(
+            fn.attrSet(defineHandle, htype::kDefine, &form, 0, attr::kCharsetForm, err),
+            "OCIAttrSet(CHARSET_FORM)");
     }
 }
 
 bool OciCursor::fetchArray() {
     const Functions& fn = connection_->fn();
+    // A row the client gives no piece for has no value.
+    for (ColumnBuffer& b : buffers_) {
+        if (!b.plan.dynamic)
+            continue;
+        for (DynamicValue& v : b.values)
+            v.reset();
+        b.indicators.assign(arrayRows_, kIndicatorNull);
+        b.codes.assign(arrayRows_, 0);
+    }
     const sword result =
         fn.stmtFetch2(stmt_.get(), connection_->err(), static_cast<ub4>(arrayRows_),
                       mode::kFetchNext, 0, mode::kDefault);
@@ -159,7 +250,6 @@ bool OciCursor::fetchArray() {
         lastArray_ = true;
     } else if (result != status::kSuccess && result != status::kSuccessWithInfo) {
         lastArray_ = true;
-        stmt_.get_deleter().mode = mode::kStrlsCacheDelete;
         connection_->check(result, "OCIStmtFetch2");
     }
     ub4 rows = 0;
@@ -168,6 +258,12 @@ bool OciCursor::fetchArray() {
                        "OCIAttrGet(ROWS_FETCHED)");
     fetchedRows_ = std::min<size_t>(rows, arrayRows_);
     nextRow_ = 0;
+    for (ColumnBuffer& b : buffers_) {
+        for (size_t r = 0; b.plan.dynamic && r < fetchedRows_; ++r) {
+            b.values[r].finishPiece();
+            b.values[r].bytes.resize(std::min(b.values[r].used, b.values[r].bytes.size()));
+        }
+    }
     return fetchedRows_ > 0;
 }
 
@@ -193,9 +289,21 @@ Value OciCursor::read(ColumnBuffer& b, size_t row) {
         lastArray_ = true;
         throw Error(tooLong(p));
     }
+    if (p.dynamic) {
+        DynamicValue& v = b.values[row];
+        if (v.overflow || v.used > kLongLimit) {
+            lastArray_ = true;
+            throw Error(tooLong(p));
+        }
+        std::string bytes = std::move(v.bytes);
+        return p.reading == Reading::LongBytes ? Value::bytes(std::move(bytes))
+                                               : Value::text(std::move(bytes));
+    }
     if (p.reading == Reading::ClobText || p.reading == Reading::BlobBytes) {
-        const ub1 form = p.reading == Reading::ClobText ? p.charsetForm : csform::kImplicit;
-        std::string bytes = readLob(*connection_, b.locatorAddresses[row], form, lobBuffer_);
+        const LobKind kind = p.reading == Reading::BlobBytes   ? LobKind::Blob
+                             : p.charsetForm == csform::kNchar ? LobKind::Nclob
+                                                               : LobKind::Clob;
+        std::string bytes = readLob(*connection_, b.locatorAddresses[row], kind, lobBuffer_);
         return p.reading == Reading::ClobText ? Value::text(std::move(bytes))
                                               : Value::bytes(std::move(bytes));
     }

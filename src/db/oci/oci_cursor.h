@@ -1,9 +1,11 @@
 // A query's rows, fetched from Oracle in arrays.
 //
 // The statement is executed without rows, described, and every column gets a buffer for
-// a whole array of rows with its NULL indicators, returned lengths and return codes.
-// Each round trip fills one array; rows are handed out one by one from it. A value that
-// did not fit its buffer stops the read with a message rather than arriving cut.
+// a whole array of rows with its NULL indicators, returned lengths and return codes;
+// LONG-like columns instead get room row by row as the client asks for it, piece by
+// piece. Each round trip fills one array; rows are handed out one by one from it. A
+// value that did not fit its buffer stops the read with a message rather than arriving
+// cut.
 #pragma once
 
 #include <memory>
@@ -28,9 +30,13 @@ public:
 
 private:
     struct ColumnBuffer;
+    struct DynamicValue;
+    static sb4 givePiece(void* context, void* define, ub4 iteration, void** buffer, ub4** length,
+                         ub1* piece, void** indicator, ub2** returnCode);
 
     void describe();
     void define();
+    void defineColumn(ColumnBuffer& buffer, ub4 position);
     // One round trip; false when it brought no rows.
     bool fetchArray();
     Value read(ColumnBuffer& buffer, size_t row);

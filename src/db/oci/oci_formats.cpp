@@ -66,9 +66,12 @@ void civilFromDays(int64_t z, int64_t& y, int& m, int& d) {
 }  // namespace
 
 std::string sessionFormatsStatement() {
-    return std::string("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'") + " NLS_DATE_FORMAT = '" +
-           kDateForm + "'" + " NLS_TIMESTAMP_FORMAT = '" + kDateForm + ".FF6'" +
-           " NLS_TIMESTAMP_TZ_FORMAT = '" + kDateForm + ".FF6 TZH:TZM'" + " TIME_ZONE = '+00:00'";
+    // The calendar first: the date formats are read in it, and a database whose default
+    // is another calendar (Thai Buddha, Japanese Imperial, ...) would write its years.
+    return std::string("ALTER SESSION SET NLS_CALENDAR = 'GREGORIAN'") +
+           " NLS_NUMERIC_CHARACTERS = '.,'" + " NLS_DATE_FORMAT = '" + kDateForm + "'" +
+           " NLS_TIMESTAMP_FORMAT = '" + kDateForm + ".FF6'" + " NLS_TIMESTAMP_TZ_FORMAT = '" +
+           kDateForm + ".FF6 TZH:TZM'" + " TIME_ZONE = '+00:00'";
 }
 
 std::string dateTimeText(std::string_view sessionText) {

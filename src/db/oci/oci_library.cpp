@@ -34,14 +34,17 @@ std::string lastLoaderError() {
     return reason != nullptr ? reason : "unknown reason";
 }
 
-// The reason worth showing: a library that exists but failed (a missing libaio, a
-// 32-bit file) says more than the names that simply are not there.
-std::string telling(const std::vector<std::string>& reasons) {
-    for (const std::string& r : reasons) {
-        if (r.find("No such file or directory") == std::string::npos)
-            return r;
-    }
-    return reasons.empty() ? std::string("unknown reason") : reasons.front();
+constexpr std::string_view kLibaio = "libaio.so.1";
+constexpr std::string_view kLibaioHint =
+    "The Oracle client needs libaio.so.1: install libaio1 (Debian 12) or libaio1t64 (Debian "
+    "13, Ubuntu 24.04). The newer releases name the file libaio.so.1t64; link it under the "
+    "old name with: sudo ln -s /usr/lib/x86_64-linux-gnu/libaio.so.1t64 "
+    "/usr/lib/x86_64-linux-gnu/libaio.so.1 (see the README, \"Oracle client\"). ";
+
+// The loader's words for a name that is not there at all, as opposed to a library that
+// is there and failed: "<name>: cannot open shared object file: ...".
+bool notThere(const std::string& name, const std::string& reason) {
+    return reason.rfind(name + ": cannot open shared object file", 0) == 0;
 }
 
 template <typename Fn>
@@ -69,8 +72,10 @@ Functions bindAll(void* handle, std::vector<std::string>& missing) {
     bind(handle, "OCIStmtExecute", f.stmtExecute, missing);
     bind(handle, "OCIStmtFetch2", f.stmtFetch2, missing);
     bind(handle, "OCIAttrGet", f.attrGet, missing);
+    bind(handle, "OCIAttrSet", f.attrSet, missing);
     bind(handle, "OCIParamGet", f.paramGet, missing);
     bind(handle, "OCIDefineByPos2", f.defineByPos2, missing);
+    bind(handle, "OCIDefineDynamic", f.defineDynamic, missing);
     bind(handle, "OCILobRead2", f.lobRead2, missing);
     return f;
 }
@@ -142,7 +147,7 @@ std::shared_ptr<const ClientLibrary> loadClientLibrary() {
         if (auto library = known.find(name))
             return library;
         dlerror();
-        LibraryHandle opened(dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+        LibraryHandle opened(dlopen(name.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE));
         if (!opened) {
             reasons.push_back(lastLoaderError());
             continue;
@@ -160,10 +165,27 @@ std::shared_ptr<const ClientLibrary> loadClientLibrary() {
         known.add(name, library);
         return library;
     }
-    throw Error("The Oracle client library could not be loaded (a " +
-                std::to_string(sizeof(void*) * 8) + "-bit " + std::string(kBaseName) +
-                " is needed). Tried: " + text::join(names, ", ") +
-                ". The system's reason: " + telling(reasons) + ". " + std::string(kInstallHint));
+    throw Error(loadFailureMessage(names, reasons));
+}
+
+std::string loadFailureMessage(const std::vector<std::string>& names,
+                               const std::vector<std::string>& reasons) {
+    std::string reason = "unknown reason";
+    for (size_t i = 0; i < reasons.size(); ++i) {
+        if (i >= names.size() || !notThere(names[i], reasons[i])) {
+            reason = reasons[i];
+            break;
+        }
+        if (i == 0)
+            reason = reasons[i];
+    }
+    std::string message = "The Oracle client library could not be loaded (a " +
+                          std::to_string(sizeof(void*) * 8) + "-bit " + std::string(kBaseName) +
+                          " is needed). Tried: " + text::join(names, ", ") +
+                          ". The system's reason: " + reason + ". ";
+    if (reason.find(kLibaio) != std::string::npos)
+        message += kLibaioHint;
+    return message + std::string(kInstallHint);
 }
 
 }  // namespace qm::db::oci

@@ -36,8 +36,10 @@ struct Functions {
     StmtExecuteFn stmtExecute = nullptr;
     StmtFetch2Fn stmtFetch2 = nullptr;
     AttrGetFn attrGet = nullptr;
+    AttrSetFn attrSet = nullptr;
     ParamGetFn paramGet = nullptr;
     DefineByPos2Fn defineByPos2 = nullptr;
+    DefineDynamicFn defineDynamic = nullptr;
     LobRead2Fn lobRead2 = nullptr;
 };
 
@@ -69,9 +71,17 @@ private:
 std::vector<std::string> candidateNames(const char* setting, const char* oracleHome);
 
 // The client library for this process: the first candidate (from the current
-// environment) that opens and has every function the driver calls. Throws qm::Error when
-// none opens, naming every name tried, the system's reason and what to install, or when
-// the library that opened lacks a function, naming the function.
+// environment) that opens and has every function the driver calls. Symbols are bound
+// lazily, as Oracle's own drivers open the client: a function of the client that the
+// driver never calls may need a part the machine lacks without refusing the library.
+// Throws qm::Error when none opens, naming every name tried, the system's reason and
+// what to install, or when the library that opened lacks a function, naming the function.
 std::shared_ptr<const ClientLibrary> loadClientLibrary();
+
+// Why no candidate opened, from each name tried and the loader's reason for it: the
+// reason of a library that exists but failed (a missing dependency, a 32-bit file) comes
+// before the names that are simply not there, and a missing libaio.so.1 gets its fix.
+std::string loadFailureMessage(const std::vector<std::string>& names,
+                               const std::vector<std::string>& reasons);
 
 }  // namespace qm::db::oci

@@ -4,8 +4,10 @@
 
 namespace qm::db::oci {
 
-std::string readLob(const Connection& connection, void* locator, ub1 charsetForm,
+std::string readLob(const Connection& connection, void* locator, LobKind kind,
                     std::vector<char>& buffer) {
+    const ub1 charsetForm = kind == LobKind::Nclob ? csform::kNchar : csform::kImplicit;
+    const ub2 charsetId = kind == LobKind::Blob ? 0 : kAl32Utf8;
     std::string out;
     // Both amounts 0 with the first piece: stream to the end, one piece a call, for as
     // long as the client answers "need data".
@@ -15,7 +17,7 @@ std::string readLob(const Connection& connection, void* locator, ub1 charsetForm
     for (;;) {
         const sword result = connection.fn().lobRead2(
             connection.svc(), connection.err(), locator, &bytes, &chars, 1, buffer.data(),
-            buffer.size(), piece, nullptr, nullptr, 0, charsetForm);
+            buffer.size(), piece, nullptr, nullptr, charsetId, charsetForm);
         if (result == status::kNoData)
             break;  // nothing (more) to read: an empty LOB
         if (result != status::kNeedData)

@@ -44,6 +44,9 @@ FAKEOCI_EXPORT sword OCIStmtFetch2(void* stmt, void* err, ub4 rows, ub2 orientat
                                    sb4 scrollOffset, ub4 mode);
 FAKEOCI_EXPORT sword OCIAttrGet(const void* handle, ub4 handleType, void* value, ub4* size,
                                 ub4 attribute, void* err);
+FAKEOCI_EXPORT sword OCIAttrSet(void* handle, ub4 handleType, void* value, ub4 size, ub4 attribute,
+                                void* err);
+FAKEOCI_EXPORT sword OCIDefineDynamic(void* define, void* err, void* context, void* callback);
 FAKEOCI_EXPORT sword OCIParamGet(const void* handle, ub4 handleType, void* err, void** param,
                                  ub4 position);
 FAKEOCI_EXPORT sword OCIDefineByPos2(void* stmt, void** define, void* err, ub4 position,
@@ -70,6 +73,8 @@ static_assert(std::is_same_v<decltype(&OCIStmtExecute), api::StmtExecuteFn>);
 static_assert(std::is_same_v<decltype(&OCIStmtFetch2), api::StmtFetch2Fn>);
 static_assert(std::is_same_v<decltype(&OCIAttrGet), api::AttrGetFn>);
 static_assert(std::is_same_v<decltype(&OCIParamGet), api::ParamGetFn>);
+static_assert(std::is_same_v<decltype(&OCIAttrSet), api::AttrSetFn>);
+static_assert(std::is_same_v<decltype(&OCIDefineDynamic), api::DefineDynamicFn>);
 static_assert(std::is_same_v<decltype(&OCIDefineByPos2), api::DefineByPos2Fn>);
 static_assert(std::is_same_v<decltype(&OCILobRead2), api::LobRead2Fn>);
 }  // namespace fakeoci

@@ -6,6 +6,13 @@
 // of the last, partly filled array; a value longer than its buffer is cut, flagged in
 // its indicator and return code, and the fetch gives OCI_SUCCESS_WITH_INFO; fetching on
 // after OCI_NO_DATA is ORA-01002, as a real server answers.
+//
+// A dynamic define (OCI_DYNAMIC_FETCH) gets its room from the caller's callback, piece
+// after piece, for every row of the array, NULLs included. National text converts
+// through the national character set only when the define says so (its
+// OCI_ATTR_CHARSET_FORM); otherwise it passes through the database character set, and
+// what that set lacks arrives as '?', as with a real client.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -75,21 +82,35 @@ Rendered moment(const std::string& stored, const Nls& nls, const ColumnInfo& c) 
     }
 }
 
-// The value as text, the way the server converts it for a character define.
-Rendered asText(sqlite3_stmt* q, int i, const ColumnInfo& c, const Service& svc) {
+// Character data as the client hands it out for this define.
+std::string clientText(const std::string& stored, const ColumnInfo& c, const Define& d,
+                       const Service& svc) {
     const Env* env = envOf(const_cast<Service*>(&svc));
+    if (!c.national)
+        return inCharset(stored, env->charset);
+    if (d.charsetForm == csform::kNchar)
+        return inCharset(stored, env->ncharset);
+    return inCharset(inCharset(stored, svc.databaseCharset), env->charset);
+}
+
+// The value as text, the way the server converts it for a character define.
+Rendered asText(sqlite3_stmt* q, int i, const ColumnInfo& c, const Define& d, const Service& svc) {
     const std::string stored = columnBytes(q, i);
     switch (c.kind) {
         case Kind::Varchar:
         case Kind::Long:
-            return {0, inCharset(stored, c.national ? env->ncharset : env->charset)};
+        case Kind::Json:
+        case Kind::Vector:
+            return {0, clientText(stored, c, d, svc)};
         case Kind::Char: {
             std::string padded = stored;
             const size_t length = utf8Length(stored);
             if (length < c.charSize)
                 padded.append(c.charSize - length, ' ');
-            return {0, inCharset(padded, c.national ? env->ncharset : env->charset)};
+            return {0, clientText(padded, c, d, svc)};
         }
+        case Kind::Boolean:
+            return {0, sqlite3_column_int(q, i) != 0 ? "TRUE" : "FALSE"};
         case Kind::Number:
             return {0, numberText(stored, svc.nls)};
         case Kind::Date:
@@ -114,12 +135,12 @@ Rendered asText(sqlite3_stmt* q, int i, const ColumnInfo& c, const Service& svc)
     }
 }
 
-Rendered render(sqlite3_stmt* q, int i, const ColumnInfo& c, const Service& svc, ub2 type) {
-    switch (type) {
+Rendered render(sqlite3_stmt* q, int i, const ColumnInfo& c, const Define& d, const Service& svc) {
+    switch (d.externalType) {
         case sqlt::kChr:
         case kSqltStr:
         case sqlt::kLng:
-            return asText(q, i, c, svc);
+            return asText(q, i, c, d, svc);
         case sqlt::kBin:
         case sqlt::kLbi:
             if (c.kind != Kind::Raw && c.kind != Kind::LongRaw)
@@ -139,6 +160,51 @@ bool isNull(sqlite3_stmt* q, int i, const ColumnInfo& c) {
     return character && sqlite3_column_bytes(q, i) == 0;
 }
 
+// Writes row `row` of a dynamic define through the caller's callback, piece by piece;
+// 0, or the ORA code that ends the fetch.
+int writePieces(Statement& stmt, Define& d, ub4 row, bool null) {
+    if (d.callback == nullptr)
+        return 24343;
+    std::string bytes;
+    if (!null) {
+        const int i = static_cast<int>(d.position - 1);
+        const Rendered r = render(stmt.query.get(), i, stmt.columns[d.position - 1], d,
+                                  *static_cast<Service*>(stmt.parent));
+        if (r.code != 0)
+            return r.code;
+        bytes = r.bytes;
+    }
+    size_t offset = 0;
+    ub1 piece = piece::kFirst;
+    for (;;) {
+        void* buffer = nullptr;
+        ub4* length = nullptr;
+        void* indicator = nullptr;
+        ub2* code = nullptr;
+        if (d.callback(d.callbackContext, &d, row, &buffer, &length, &piece, &indicator, &code) !=
+                status::kContinue ||
+            length == nullptr) {
+            return 24343;
+        }
+        const size_t n = std::min<size_t>(*length, bytes.size() - offset);
+        if (n > 0 && buffer == nullptr)
+            return 24343;
+        if (n > 0)
+            std::memcpy(buffer, bytes.data() + offset, n);
+        *length = static_cast<ub4>(n);
+        offset += n;
+        if (indicator != nullptr)
+            *static_cast<sb2*>(indicator) = null ? kIndicatorNull : sb2{0};
+        if (code != nullptr)
+            *code = null ? ub2{1405} : ub2{0};
+        if (offset >= bytes.size())
+            return 0;
+        if (n == 0)
+            return 1406;  // no room given for the rest
+        piece = piece::kNext;
+    }
+}
+
 // Writes row `row` of one define; 0, or the ORA code that ends the fetch. Sets
 // `truncated` when a value was cut.
 int writeCell(Statement& stmt, Define& d, ub4 position, ub4 row, bool& truncated) {
@@ -146,6 +212,8 @@ int writeCell(Statement& stmt, Define& d, ub4 position, ub4 row, bool& truncated
     const int i = static_cast<int>(position - 1);
     const ColumnInfo& c = stmt.columns[position - 1];
     const Service& svc = *static_cast<Service*>(stmt.parent);
+    if (d.dynamic)
+        return writePieces(stmt, d, row, isNull(q, i, c));
     char* cell = static_cast<char*>(d.buffer) + static_cast<size_t>(d.width) * row;
     auto setIndicator = [&](sb2 v) {
         if (d.indicators != nullptr)
@@ -177,15 +245,12 @@ int writeCell(Statement& stmt, Define& d, ub4 position, ub4 row, bool& truncated
         auto* lob = find<Lob>(locator, dtype::kLob);
         if (lob == nullptr)
             return 22275;
-        const Env* env = envOf(const_cast<Service*>(&svc));
-        const std::string stored = columnBytes(q, i);
-        if (c.kind == Kind::Blob) {
+        lob->stored = columnBytes(q, i);
+        if (c.kind == Kind::Blob)
             lob->content = Lob::Content::Blob;
-            lob->bytes = stored;
-        } else {
+        else
             lob->content = c.national ? Lob::Content::Nclob : Lob::Content::Clob;
-            lob->bytes = inCharset(stored, c.national ? env->ncharset : env->charset);
-        }
+        lob->bytes.clear();
         lob->streaming = false;
         lob->position = 0;
         setIndicator(0);
@@ -207,7 +272,7 @@ int writeCell(Statement& stmt, Define& d, ub4 position, ub4 row, bool& truncated
         setCode(0);
         return 0;
     }
-    const Rendered r = render(q, i, c, svc, d.externalType);
+    const Rendered r = render(q, i, c, d, svc);
     if (r.code != 0)
         return r.code;
     const size_t room = d.externalType == kSqltStr ? static_cast<size_t>(d.width) - 1
@@ -236,7 +301,7 @@ extern "C" {
 
 sword OCIDefineByPos2(void* stmtHandle, void** define, void* errHandle, ub4 position, void* buffer,
                       sb8 width, ub2 type, void* indicators, ub4* lengths, ub2* returnCodes,
-                      ub4 /*mode*/) {
+                      ub4 mode) {
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr || define == nullptr)
@@ -247,9 +312,20 @@ sword OCIDefineByPos2(void* stmtHandle, void** define, void* errHandle, ub4 posi
         return fail(err, 24338);
     if (position == 0 || position > stmt->columns.size())
         return fail(err, 1007);
-    const bool locator = type == sqlt::kClob || type == sqlt::kBlob;
-    if (buffer == nullptr || width <= 0 || (locator && width != sizeof(void*)))
-        return fail(err, 932);
+    const bool dynamic = mode == mode::kDynamicFetch;
+    if (dynamic) {
+        // Piecewise fetches are for the character and binary types of unbounded length.
+        const bool piecewise =
+            type == sqlt::kLng || type == sqlt::kLbi || type == sqlt::kChr || type == sqlt::kBin;
+        if (!piecewise || width <= 0)
+            return fail(err, 932);
+    } else if (mode != mode::kDefault) {
+        return fail(err, 24300);
+    } else {
+        const bool locator = type == sqlt::kClob || type == sqlt::kBlob;
+        if (buffer == nullptr || width <= 0 || (locator && width != sizeof(void*)))
+            return fail(err, 932);
+    }
     if (auto old = stmt->defines.find(position); old != stmt->defines.end()) {
         destroy(old->second);
         stmt->defines.erase(old);
@@ -262,9 +338,25 @@ sword OCIDefineByPos2(void* stmtHandle, void** define, void* errHandle, ub4 posi
     d->indicators = static_cast<sb2*>(indicators);
     d->lengths = lengths;
     d->returnCodes = returnCodes;
+    d->dynamic = dynamic;
+    d->position = position;
     Define* raw = adopt(std::move(d));
     stmt->defines[position] = raw;
     *define = raw;
+    return status::kSuccess;
+}
+
+sword OCIDefineDynamic(void* defineHandle, void* errHandle, void* context, void* callback) {
+    auto* d = find<Define>(defineHandle, htype::kDefine);
+    auto* err = find<ErrorHandle>(errHandle, htype::kError);
+    if (d == nullptr || err == nullptr)
+        return status::kInvalidHandle;
+    if (const sword injected = enter("OCIDefineDynamic", err); injected != status::kSuccess)
+        return injected;
+    if (!d->dynamic || callback == nullptr)
+        return fail(err, 24300);
+    d->callbackContext = context;
+    d->callback = reinterpret_cast<DefineCallback>(callback);
     return status::kSuccess;
 }
 

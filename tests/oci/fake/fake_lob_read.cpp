@@ -1,7 +1,9 @@
 // Streamed LOB reads. The fake supports what a reader of whole LOBs needs: the first
 // piece with both amounts 0 (read to the end), then next pieces while the answer is
 // OCI_NEED_DATA. Pieces are cut at byte counts, so with a small piece limit a UTF-8
-// character is split between two pieces.
+// character is split between two pieces. Text is handed out in the character set the
+// call names; a call that names none (0) gets the one NLS_LANG names, and only without
+// that the environment's.
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +27,7 @@ extern "C" {
 
 sword OCILobRead2(void* svcHandle, void* errHandle, void* lobHandle, ub8* byteAmount,
                   ub8* charAmount, ub8 offset, void* buffer, ub8 bufferSize, ub1 piece,
-                  void* /*context*/, void* /*callback*/, ub2 /*charsetId*/, ub1 charsetForm) {
+                  void* /*context*/, void* /*callback*/, ub2 charsetId, ub1 charsetForm) {
     auto* svc = find<Service>(svcHandle, htype::kSvcCtx);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (svc == nullptr || err == nullptr || byteAmount == nullptr || buffer == nullptr)
@@ -47,6 +49,15 @@ sword OCILobRead2(void* svcHandle, void* errHandle, void* lobHandle, ub8* byteAm
         const ub8 askedChars = charAmount != nullptr ? *charAmount : 0;
         if (*byteAmount != 0 || askedChars != 0 || offset == 0)
             return fail(err, 24801);
+        if (lob->content == Lob::Content::Blob) {
+            lob->bytes = lob->stored;
+        } else {
+            const Env* env = envOf(svc);
+            ub2 charset = charsetId != 0 ? charsetId : nlsLangCharset();
+            if (charset == 0)
+                charset = lob->content == Lob::Content::Nclob ? env->ncharset : env->charset;
+            lob->bytes = inCharset(lob->stored, charset);
+        }
         lob->position = static_cast<size_t>(offset - 1);
         if (lob->position >= lob->bytes.size()) {
             *byteAmount = 0;

@@ -71,6 +71,23 @@ int authenticate(sqlite3* db, const std::string& user, const std::string& passwo
     return stored != nullptr && password == stored ? 0 : 1017;
 }
 
+// NLS_CHARACTERSET of the file's NLS_DATABASE_PARAMETERS; AL32UTF8 without one.
+ub2 databaseCharset(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select value from nls_database_parameters "
+                           "where parameter = 'NLS_CHARACTERSET'",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return kAl32Utf8;
+    }
+    std::unique_ptr<sqlite3_stmt, SqliteFinalize> st(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW)
+        return kAl32Utf8;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    return charsetId(name != nullptr ? name : "AL32UTF8");
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,6 +116,7 @@ sword OCILogon2(void* envHandle, void* errHandle, void** svc, const char* user, 
     if (denied != 0)
         return fail(err, denied);
     auto service = std::make_unique<Service>(htype::kSvcCtx, env);
+    service->databaseCharset = databaseCharset(db.get());
     service->db = std::move(db);
     *svc = adopt(std::move(service));
     return status::kSuccess;

@@ -156,6 +156,11 @@ AlterResult alterSession(std::string_view sql, Nls& nls) {
             (name == "NLS_DATE_FORMAT"        ? next.dateFormat
              : name == "NLS_TIMESTAMP_FORMAT" ? next.timestampFormat
                                               : next.timestampTzFormat) = value;
+        } else if (name == "NLS_CALENDAR") {
+            const std::string calendar = upper(value);
+            if (calendar != "GREGORIAN" && calendar != "THAI BUDDHA")
+                return {2248, ""};
+            next.calendar = calendar;
         } else if (name == "TIME_ZONE") {
             const std::optional<int> zone = parseZone(value);
             if (!zone)
@@ -246,14 +251,15 @@ std::string formatMoment(const Moment& m, std::string_view format, const Nls& nl
     std::vector<std::string> tokens;
     tokenize(format, tokens);
     std::string out;
-    const long long absYear = m.year < 0 ? -m.year : m.year;
+    const long long year = m.year + (nls.calendar == "THAI BUDDHA" ? 543 : 0);
+    const long long absYear = year < 0 ? -year : year;
     const int zone = m.zoneMinutes.value_or(0);
     const int absZone = zone < 0 ? -zone : zone;
     for (const std::string& t : tokens) {
         if (t[0] == '\'') {
             out += t.substr(1);
         } else if (t == "SYYYY") {
-            out += (m.year < 0 ? "-" : " ") + padded(absYear, 4);
+            out += (year < 0 ? "-" : " ") + padded(absYear, 4);
         } else if (t == "YYYY") {
             out += padded(absYear, 4);
         } else if (t == "RR") {

@@ -1,8 +1,9 @@
 // The fake session's NLS settings and the texts it writes numbers and dates in.
 //
 // The defaults are deliberately unlike what the driver asks for (a decimal comma,
-// "DD-MON-RR" dates, a session time zone two hours east of UTC), so a driver that forgot
-// to set its own forms reads visibly wrong values.
+// "DD-MON-RR" dates, a session time zone two hours east of UTC, the Thai Buddha calendar,
+// whose years run 543 ahead), so a driver that forgot to set its own forms reads visibly
+// wrong values.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,7 @@ struct Nls {
     std::string timestampFormat = "DD-MON-RR HH24.MI.SSXFF";
     std::string timestampTzFormat = "DD-MON-RR HH24.MI.SSXFF TZH:TZM";
     int timeZoneMinutes = 120;
+    std::string calendar = "THAI BUDDHA";  // or "GREGORIAN"
 };
 
 struct AlterResult {

@@ -1,6 +1,7 @@
 #include "fake_state.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace fakeoci {
 
@@ -37,11 +38,13 @@ constexpr Wording kTexts[] = {
     {12541, "TNS:no listener", "Cannot connect. No listener at host and port."},
     {12705, "Cannot access NLS data files or invalid environment specified", nullptr},
     {22275, "invalid LOB locator specified", nullptr},
+    {24300, "bad value for mode", nullptr},
     {24315, "illegal attribute type", nullptr},
     {24333, "zero iteration count", nullptr},
     {24334, "no descriptor for this position", nullptr},
     {24337, "statement handle not prepared", nullptr},
     {24338, "statement handle not executed", nullptr},
+    {24343, "user defined callback error", nullptr},
     {24345, "A Truncation or null fetch error occurred", nullptr},
     {24801, "illegal parameter value in OCI lob function", nullptr},
     {24804,
@@ -122,8 +125,25 @@ sword fail(ErrorHandle* err, int code, const std::string& detail) {
     return status::kError;
 }
 
+ub2 charsetId(const std::string& name) {
+    if (name == "AL32UTF8")
+        return kAl32Utf8;
+    if (name == "UTF8")
+        return 871;
+    if (name == "WE8MSWIN1252")
+        return 178;
+    return 1;  // US7ASCII
+}
+
+ub2 nlsLangCharset() {
+    const char* lang = std::getenv("NLS_LANG");
+    const std::string value = lang != nullptr ? lang : "";
+    const size_t dot = value.find('.');
+    return dot == std::string::npos ? 0 : charsetId(value.substr(dot + 1));
+}
+
 std::string inCharset(const std::string& utf8, ub2 charset) {
-    if (charset == kAl32Utf8)
+    if (charset == kAl32Utf8 || charset == 871)
         return utf8;
     std::string out;
     for (size_t i = 0; i < utf8.size(); ++i) {

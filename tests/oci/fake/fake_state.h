@@ -58,6 +58,9 @@ struct Service : Object {
     using Object::Object;
     std::unique_ptr<sqlite3, SqliteClose> db;
     Nls nls;
+    // The database character set (NLS_DATABASE_PARAMETERS, AL32UTF8 when the file has
+    // none): national values read without the national form pass through it.
+    ub2 databaseCharset = kAl32Utf8;
 };
 
 struct Define;
@@ -82,6 +85,11 @@ struct Define : Object {
     sb2* indicators = nullptr;
     ub4* lengths = nullptr;
     ub2* returnCodes = nullptr;
+    ub4 position = 0;
+    ub1 charsetForm = csform::kImplicit;  // set with OCIAttrSet(OCI_ATTR_CHARSET_FORM)
+    bool dynamic = false;                 // OCI_DYNAMIC_FETCH: pieces go where a callback says
+    void* callbackContext = nullptr;
+    DefineCallback callback = nullptr;
 };
 
 struct Param : Object {
@@ -92,7 +100,8 @@ struct Param : Object {
 struct Lob : Object {
     using Object::Object;
     enum class Content { None, Clob, Nclob, Blob } content = Content::None;
-    std::string bytes;  // the value at fetch time; text already in the client's charset
+    std::string stored;  // the value at fetch time, as stored (UTF-8 for text)
+    std::string bytes;   // what a stream hands out: the text in the asked character set
     bool streaming = false;
     size_t position = 0;
 };
@@ -147,5 +156,13 @@ sword fail(ErrorHandle* err, int code, const std::string& detail = {});
 // Text as the client hands it out in `charset`: UTF-8 as it is for AL32UTF8, every
 // character beyond ASCII as '?' for anything else (as an ASCII client would).
 std::string inCharset(const std::string& utf8, ub2 charset);
+
+// The id of a character set by its Oracle name: 873 for AL32UTF8, 871 for UTF8 (both
+// treated as Unicode), another id for any other name (treated as ASCII-only).
+ub2 charsetId(const std::string& name);
+
+// The character set NLS_LANG names ("LANGUAGE_TERRITORY.CHARSET"), or 0 when it names
+// none: what the client falls back to where a call leaves the character set open.
+ub2 nlsLangCharset();
 
 }  // namespace fakeoci

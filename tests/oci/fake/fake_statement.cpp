@@ -98,13 +98,19 @@ sword OCIStmtPrepare2(void* svcHandle, void** stmtHandle, void* errHandle, const
     return status::kSuccess;
 }
 
+// The fake's sessions have no statement cache (OCILogon2 in the default mode), so, as
+// with a real client, a release that asks to drop the statement from the cache is
+// refused with ORA-24300, and the statement stays: its handle and its server cursor.
 sword OCIStmtRelease(void* stmtHandle, void* errHandle, const char* /*key*/, ub4 /*keyLen*/,
-                     ub4 /*mode*/) {
+                     ub4 mode) {
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr)
         return status::kInvalidHandle;
-    enter("OCIStmtRelease", err);
+    if (const sword injected = enter("OCIStmtRelease", err); injected != status::kSuccess)
+        return injected;
+    if (mode != mode::kDefault)
+        return fail(err, 24300);
     destroy(stmt);  // parameter descriptors still alive count as leaked
     return status::kSuccess;
 }
@@ -201,6 +207,28 @@ sword OCIAttrGet(const void* handle, ub4 handleType, void* value, ub4* size, ub4
         }
     }
     return status::kInvalidHandle;
+}
+
+sword OCIAttrSet(void* handle, ub4 handleType, void* value, ub4 /*size*/, ub4 attribute,
+                 void* errHandle) {
+    auto* err = find<ErrorHandle>(errHandle, htype::kError);
+    if (err == nullptr || value == nullptr)
+        return status::kInvalidHandle;
+    if (const sword injected = enter("OCIAttrSet", err); injected != status::kSuccess)
+        return injected;
+    if (handleType != htype::kDefine)
+        return fail(err, 24315);
+    auto* define = find<Define>(handle, htype::kDefine);
+    if (define == nullptr)
+        return status::kInvalidHandle;
+    if (attribute != attr::kCharsetForm)
+        return fail(err, 24315);
+    ub1 form = 0;
+    std::memcpy(&form, value, sizeof form);
+    if (form != csform::kImplicit && form != csform::kNchar)
+        return fail(err, 24315);
+    define->charsetForm = form;
+    return status::kSuccess;
 }
 
 sword OCIParamGet(const void* handle, ub4 handleType, void* errHandle, void** param, ub4 position) {

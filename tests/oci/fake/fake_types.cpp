@@ -125,6 +125,12 @@ ColumnInfo describeDeclared(const std::string& name, const char* declared) {
         c.charsetForm = c.national ? csform::kNchar : csform::kImplicit;
     } else if (t == "BLOB") {
         set(Kind::Blob, sqlt::kBlob, 4000);
+    } else if (t == "JSON") {
+        set(Kind::Json, sqlt::kJson, 8200);
+    } else if (startsWith(t, "VECTOR")) {
+        set(Kind::Vector, sqlt::kVector, 0);
+    } else if (t == "BOOLEAN") {
+        set(Kind::Boolean, sqlt::kBoolean, 1);
     } else if (t == "BFILE") {
         set(Kind::Unreadable, sqlt::kBFile, 530);
     } else {
@@ -167,6 +173,12 @@ const char* kindName(Kind kind) {
             return "CLOB";
         case Kind::Blob:
             return "BLOB";
+        case Kind::Json:
+            return "JSON";
+        case Kind::Vector:
+            return "VECTOR";
+        case Kind::Boolean:
+            return "BOOLEAN";
         case Kind::Unreadable:
             return "FILE";
     }

@@ -28,6 +28,9 @@ enum class Kind {
     LongRaw,
     Clob,
     Blob,
+    Json,        // stored as its text
+    Vector,      // stored as its text, "[1.5,2,3]"
+    Boolean,     // stored as 1 or 0
     Unreadable,  // BFILE, object types: describe only
 };
 
