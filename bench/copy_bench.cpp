@@ -240,6 +240,12 @@ int run(const Options& o) {
     for (const CopyRowsMeasurement& c : copies)
         copy.peakRssKb = std::max(copy.peakRssKb, c.peakRssKb);
 
+    // The last copy, verified against its source: both read in one pass each.
+    letServerSettle(client);
+    progress("verifying the copied table ...");
+    const CopyRowsMeasurement verify =
+        measureVerify(o.source, shape.sourceTable, server, targets.copyRows, rows);
+
     std::optional<Measurement> perRow;
     if (perRowRows > 0) {
         letServerSettle(client);
@@ -270,6 +276,11 @@ int run(const Options& o) {
     std::printf("  CopyRows peak RSS (highest run): %.1f MB (%.1f MB when the copy began)\n",
                 copy.peakRssKb / 1024.0, copy.startRssKb / 1024.0);
     std::printf(
+        "  Verify (count and digest of both sides): %.2f s, %.2f x the CopyRows time; peak "
+        "RSS %.1f MB (%.1f MB when it began)\n",
+        verify.run.seconds, copy.run.seconds > 0 ? verify.run.seconds / copy.run.seconds : 0,
+        verify.peakRssKb / 1024.0, verify.startRssKb / 1024.0);
+    std::printf(
         "  Checked: every table holds its rows, with the same values; rows read back equal the "
         "source's.\n");
     std::printf("  Load average (1 min) at start and end: %s, %s on %u cores\n",
@@ -278,14 +289,16 @@ int run(const Options& o) {
         "SUMMARY shape=%s rows=%lld mb=%.1f copyrows=%.0f loaddata=%.0f perrow=%.0f "
         "perrow_rows=%lld copyrows_mbs=%.1f loaddata_mbs=%.1f perrow_mbs=%.1f "
         "ratio_load=%.2f ratio_perrow=%.1f rss_kb=%ld rss_start_kb=%ld "
-        "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f load=%s,%s\n",
+        "copyrows_client_cpu=%.2f copyrows_server_cpu=%.2f copyrows_seconds=%.2f "
+        "verify_seconds=%.2f verify_ratio=%.2f verify_rss_kb=%ld load=%s,%s\n",
         shape.name.c_str(), static_cast<long long>(rows), static_cast<double>(bytes) / 1e6,
         copy.run.rowsPerSecond(), load.rowsPerSecond(), perRow ? perRow->rowsPerSecond() : 0.0,
         static_cast<long long>(perRowRows), copy.run.megabytesPerSecond(),
         load.megabytesPerSecond(), perRow ? perRow->megabytesPerSecond() : 0.0, medianRatio,
         perRow ? ratio(copy.run, *perRow) : 0.0, copy.peakRssKb, copy.startRssKb,
-        copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds, loadAtStart.c_str(),
-        loadAtEnd.c_str());
+        copy.run.cpu.client, copy.run.cpu.server, copy.run.seconds, verify.run.seconds,
+        copy.run.seconds > 0 ? verify.run.seconds / copy.run.seconds : 0, verify.peakRssKb,
+        loadAtStart.c_str(), loadAtEnd.c_str());
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
 #include "engine/target_tables.h"
+#include "engine/verify_rows.h"
 #include "platform/error.h"
 #include "platform/fakes.h"
 
@@ -51,18 +52,27 @@ long residentKb() {
     return 0;
 }
 
+// Both connections of the main window, opened as it opens them.
+struct WindowConnections {
+    WindowConnections(const std::filesystem::path& source, const ServerSettings& server) {
+        oracleconn.params = {"Database=sqlite:" + source.string()};
+        mysqlconnect.params = connectionLines(server);
+        oracleconn.open();
+        mysqlconnect.open();
+    }
+    db::DefaultConnectionFactory factory;
+    db::SqlConnection oracleconn{"oracleconn", db::DriverKind::Oracle, factory};
+    db::SqlConnection mysqlconnect{"mysqlconnect", db::DriverKind::MySQL, factory};
+};
+
 // Runs in the child. The connections, datasets and their wiring are those of the main
 // window; the clipboard is an in-memory one and there is no window to process events.
 CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::string& sourceTable,
                                 const ServerSettings& server, const std::string& table,
                                 int64_t expectedRows) {
-    db::DefaultConnectionFactory factory;
-    db::SqlConnection oracleconn("oracleconn", db::DriverKind::Oracle, factory);
-    oracleconn.params = {"Database=sqlite:" + source.string()};
-    db::SqlConnection mysqlconnect("mysqlconnect", db::DriverKind::MySQL, factory);
-    mysqlconnect.params = connectionLines(server);
-    oracleconn.open();
-    mysqlconnect.open();
+    WindowConnections c(source, server);
+    db::SqlConnection& oracleconn = c.oracleconn;
+    db::SqlConnection& mysqlconnect = c.mysqlconnect;
 
     db::ClientDataSet oracledata("oracledata");
     db::ClientDataSet mysqldata("mysqldata");
@@ -94,6 +104,37 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
     }
     return result;
 }
+
+// Runs in the child: the verification of a copied table, on connections opened as the
+// wizard opens them.
+CopyRowsMeasurement verifyInChild(const std::filesystem::path& source,
+                                  const std::string& sourceTable, const ServerSettings& server,
+                                  const std::string& table, int64_t expectedRows) {
+    WindowConnections c(source, server);
+    LineLog log;
+    std::optional<std::string> failure;
+    CopyRowsMeasurement result;
+    result.startRssKb = residentKb();
+    measureInto(result.run, server.pid, [&] {
+        failure = engine::verifyTable(
+            {c.oracleconn.session(), c.mysqlconnect.session(), sourceTable, table, false}, log, {});
+    });
+    if (failure)
+        throw std::runtime_error("the verification found: " + *failure);
+    const std::string expected = engine::verifyProgressLine(sourceTable, expectedRows) + "...Done";
+    if (log.last() != expected) {
+        throw std::runtime_error("the verification ended with \"" + log.last() +
+                                 "\" instead of \"" + expected + "\"");
+    }
+    return result;
+}
+
+using Job = CopyRowsMeasurement (*)(const std::filesystem::path&, const std::string&,
+                                    const ServerSettings&, const std::string&, int64_t);
+
+CopyRowsMeasurement measureInChild(Job job, const std::filesystem::path& source,
+                                   const std::string& sourceTable, const ServerSettings& server,
+                                   const std::string& table, int64_t expectedRows);
 
 void writeAll(int fd, const std::string& text) {
     size_t done = 0;
@@ -139,11 +180,9 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
-                                    const std::string& sourceTable, const ServerSettings& server,
-                                    const std::string& table, int64_t expectedRows) {
+CopyRowsMeasurement measureInChild(Job job, const std::filesystem::path& source,
+                                   const std::string& sourceTable, const ServerSettings& server,
+                                   const std::string& table, int64_t expectedRows) {
     int ends[2];
     if (::pipe(ends) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -159,8 +198,7 @@ CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
         int status = 0;
         std::ostringstream answer;
         try {
-            const CopyRowsMeasurement r =
-                copyInChild(source, sourceTable, server, table, expectedRows);
+            const CopyRowsMeasurement r = job(source, sourceTable, server, table, expectedRows);
             answer.precision(17);
             answer << "ok " << r.run.seconds << ' ' << r.startRssKb << ' ' << r.run.cpu.client
                    << ' ' << r.run.cpu.server;
@@ -185,7 +223,7 @@ CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
         throw std::runtime_error(answer.substr(6));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !answer.starts_with("ok ")) {
         throw std::runtime_error(
-            "the CopyRows process ended abnormally" +
+            "the measured process ended abnormally" +
             std::string(WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
                                             : ""));
     }
@@ -195,6 +233,20 @@ CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
     m.run.rows = expectedRows;
     m.peakRssKb = usage.ru_maxrss;
     return m;
+}
+
+}  // namespace
+
+CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
+                                    const std::string& sourceTable, const ServerSettings& server,
+                                    const std::string& table, int64_t expectedRows) {
+    return measureInChild(&copyInChild, source, sourceTable, server, table, expectedRows);
+}
+
+CopyRowsMeasurement measureVerify(const std::filesystem::path& source,
+                                  const std::string& sourceTable, const ServerSettings& server,
+                                  const std::string& table, int64_t expectedRows) {
+    return measureInChild(&verifyInChild, source, sourceTable, server, table, expectedRows);
 }
 
 }  // namespace qm::bench

@@ -27,4 +27,10 @@ CopyRowsMeasurement measureCopyRows(const std::filesystem::path& source,
                                     const std::string& sourceTable, const ServerSettings& server,
                                     const std::string& table, int64_t expectedRows);
 
+// Verifies the copied table `table` against `sourceTable`, in a process of its own as the
+// copy. Throws std::runtime_error when the verification finds a difference or fails.
+CopyRowsMeasurement measureVerify(const std::filesystem::path& source,
+                                  const std::string& sourceTable, const ServerSettings& server,
+                                  const std::string& table, int64_t expectedRows);
+
 }  // namespace qm::bench

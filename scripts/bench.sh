@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The row-transfer benchmark: CopyRows against LOAD DATA LOCAL INFILE and against one
-# INSERT per row, for each table shape and size given.
+# INSERT per row, for each table shape and size given, and the verification of the copied
+# table against the CopyRows time.
 #
 #   scripts/bench.sh [--per-row ROWS] [[SHAPE:]ROWS ...]
 #
@@ -117,6 +118,14 @@ for shape in "${shapes[@]}"; do
                 "$(field "$s" load)"
         done
     fi
+done
+echo
+echo "Verify: the copied table against its source (count and digest of both sides)"
+printf '%8s %10s %10s %12s %14s\n' shape rows seconds 'V/CopyRows' 'Verify RSS'
+for s in "${summaries[@]}"; do
+    printf '%8s %10s %10s %12s %11s MB\n' "$(field "$s" shape)" "$(field "$s" rows)" \
+        "$(field "$s" verify_seconds)" "$(field "$s" verify_ratio)" \
+        "$(awk -v kb="$(field "$s" verify_rss_kb)" 'BEGIN { printf "%.1f", kb / 1024 }')"
 done
 echo
 ((per_row == 0)) || echo "(one INSERT per row: measured on the first $per_row rows of each size, or all of a smaller one)"

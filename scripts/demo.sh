@@ -43,6 +43,7 @@ settings=$demo/sample.qmset
     "tabledefonly=0" \
     "skipindex=0" \
     "nameuppercase=1" \
+    "verify=1" \
     "alltables=1" >"$settings"
 )
 

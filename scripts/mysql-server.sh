@@ -6,6 +6,10 @@
 #   scripts/mysql-server.sh stop DIR    stop that server and remove DIR
 #
 #   QM_MYSQL_SERVER_OPTIONS="--opt=value ..."   further mariadbd options for start
+#   QM_MYSQL_TLS=1    the server speaks TLS only (require_secure_transport=ON), with a
+#                     certificate for 127.0.0.1 and localhost signed by a CA made for it
+#                     (openssl); DIR/server.env names the CA (QM_MYSQL_TLS_CA) and a second,
+#                     unrelated CA (QM_MYSQL_TLS_OTHER_CA)
 #
 # The server runs with its own data directory, socket and port and reads no option files, so
 # it never touches a MariaDB installed on the machine. It installs nothing.
@@ -141,6 +145,29 @@ start_server() {
     local -a extra_options=()
     read -r -a extra_options <<<"${QM_MYSQL_SERVER_OPTIONS:-}"
 
+    local tls_env=""
+    if [[ "${QM_MYSQL_TLS:-}" == 1 ]]; then
+        command -v openssl >/dev/null 2>&1 ||
+            die "openssl not found; install it with: apt-get install openssl"
+        local tls="$dir/tls"
+        mkdir -p "$tls"
+        {
+            openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quillmere test CA" \
+                -keyout "$tls/ca-key.pem" -out "$tls/ca.pem"
+            openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Another CA" \
+                -keyout "$tls/other-ca-key.pem" -out "$tls/other-ca.pem"
+            openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" \
+                -keyout "$tls/server-key.pem" -out "$tls/server.csr"
+            printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$tls/server.ext"
+            openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca-key.pem" \
+                -CAcreateserial -days 2 -extfile "$tls/server.ext" -out "$tls/server-cert.pem"
+        } >"$dir/tls.log" 2>&1 || { cat "$dir/tls.log" >&2; die "could not make the TLS certificates"; }
+        extra_options+=(--ssl-ca="$tls/ca.pem" --ssl-cert="$tls/server-cert.pem"
+            --ssl-key="$tls/server-key.pem" --require-secure-transport=ON)
+        tls_env="QM_MYSQL_TLS_CA=$tls/ca.pem
+QM_MYSQL_TLS_OTHER_CA=$tls/other-ca.pem"
+    fi
+
     local port attempt pid=""
     for ((attempt = 0; attempt < 5; attempt++)); do
         port=$(free_port) || die "no free TCP port found on 127.0.0.1"
@@ -203,6 +230,7 @@ QM_MYSQL_USER=$user
 QM_MYSQL_PASSWORD=$password
 QM_MYSQL_DATABASE=$database
 QM_MYSQL_PID=$pid
+$tls_env
 ENV
 
     echo "MariaDB is running (pid $pid) on 127.0.0.1:$port, socket $socket."

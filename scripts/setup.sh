@@ -14,8 +14,8 @@ packages=(
   qt6-base-dev libmariadb-dev libsodium-dev libsqlite3-dev
   # the sample schema and the throwaway MySQL server used by tests, demo and benchmarks
   sqlite3 mariadb-server mariadb-client
-  # tests
-  libgtest-dev
+  # tests (openssl makes the TLS test server's certificates)
+  libgtest-dev openssl
   # the window's fonts, and running it without a desktop
   fonts-wine fonts-liberation2 xvfb xauth x11-utils imagemagick
 )

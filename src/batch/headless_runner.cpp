@@ -1,8 +1,11 @@
 #include "batch/headless_runner.h"
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 
+#include "batch/live_progress.h"
 #include "batch/run_log_path.h"
 #include "engine/target_tables.h"
 #include "shell/error_display.h"
@@ -22,12 +25,25 @@ public:
         err_ << caption << ": " << text << " -> No\n";
         return false;
     }
-    void showMessage(const std::string& text) override { err_ << oneLine(text) << '\n'; }
+    void showMessage(const std::string& text) override {
+        if (live_)
+            live_->clear();
+        err_ << oneLine(text) << '\n';
+    }
     void showError(const std::string& text) override {
         ++errors;
+        if (live_)
+            live_->clear();
         err_ << "Error: " << oneLine(text) << '\n';
     }
-    void processPendingEvents() override { flush(false); }
+    void processPendingEvents() override {
+        flush(false);
+        if (live_ && log_ != nullptr && !log_->items.empty())
+            live_->update(log_->items.back());
+    }
+    void showLiveProgress(LiveProgress::Estimate estimate) {
+        live_.emplace(err_, std::move(estimate));
+    }
     void closeMainWindow() override { closed = true; }
     void startTimer(int, std::function<void()> onTimeout) override {
         timer_ = std::move(onTimeout);
@@ -52,6 +68,8 @@ public:
             return;
         const size_t complete =
             all ? log_->items.size() : (log_->items.empty() ? 0 : log_->items.size() - 1);
+        if (live_ && (printed_ < complete || all))
+            live_->clear();
         for (; printed_ < complete; ++printed_)
             out_ << log_->items[printed_] << '\n';
         out_.flush();
@@ -73,6 +91,7 @@ private:
     std::ostream& err_;
     const shell::Control* log_ = nullptr;
     size_t printed_ = 0;
+    std::optional<LiveProgress> live_;
     std::function<void()> timer_;
 };
 
@@ -109,37 +128,71 @@ void reportClosingFailure(shell::Wizard& form, std::ostream& err) {
 }  // namespace
 
 std::string headlessUsage() {
-    return "Usage: quillmere-batch SETTINGS.qmset\n"
+    return "Usage: quillmere-batch [OPTIONS] SETTINGS.qmset\n"
            "\n"
            "Converts the Oracle tables named in a settings file (written by the wizard's\n"
            "\"Create Shortcut File\") into MySQL, without a window. The run log is printed\n"
            "as it goes and saved next to the settings file with the extension .log.\n"
            "Questions are answered No; messages and errors go to standard error.\n"
            "\n"
-           "Exit status: 0 every table converted, 1 a table failed or an error ended the\n"
-           "run, 2 the run could not start (settings file, connection, table list).\n";
+           "  --verify       compare every copied table with its source after its rows\n"
+           "                 (as the settings file's verify=1 does)\n"
+           "  --verify-only  copy nothing: compare the listed tables as they are in MySQL\n"
+           "                 with their source\n"
+           "  --defaults-file=FILE  read the MySQL options (TLS, socket, timeouts) from\n"
+           "                 FILE only, instead of /etc/my.cnf, /etc/mysql/my.cnf, ~/.my.cnf\n"
+           "  --quiet        no live progress line on a terminal\n"
+           "\n"
+           "Exit status: 0 every table converted (and equal to its source), 1 a table\n"
+           "failed or differs, or an error ended the run, 2 the run could not start\n"
+           "(settings file, connection, table list).\n";
 }
 
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
                 db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
-                std::function<bool()> interruptRequested) {
-    if (args.empty()) {
+                std::function<bool()> interruptRequested, bool liveProgress) {
+    std::vector<std::string> files = args;
+    shell::Wizard::Options::Verify verify = shell::Wizard::Options::Verify::AsSettings;
+    bool quiet = false;
+    while (!files.empty() && files.front().starts_with("--")) {
+        const std::string option = files.front();
+        if (option == "--verify") {
+            verify = shell::Wizard::Options::Verify::On;
+        } else if (option == "--verify-only") {
+            verify = shell::Wizard::Options::Verify::Only;
+        } else if (option == "--quiet") {
+            quiet = true;
+        } else if (option.starts_with("--defaults-file=") && option.size() > 16) {
+            // Read by the MySQL driver when it connects, as the mysql tools read it.
+            ::setenv("QUILLMERE_MYSQL_DEFAULTS_FILE", option.substr(16).c_str(), 1);
+        } else {
+            err << "Error: unknown option " << option << "\n" << headlessUsage();
+            return kNotStarted;
+        }
+        files.erase(files.begin());
+    }
+    if (files.empty() || files.front().starts_with("--")) {
         err << headlessUsage();
         return kNotStarted;
     }
     // Refused before the window exists, so that nothing at all is written, the saved
     // settings of its end included.
-    if (const auto refusal = runLogOverwritesSettings(args.front())) {
+    if (const auto refusal = runLogOverwritesSettings(files.front())) {
         err << "Error: " << *refusal << '\n';
         return kNotStarted;
     }
     HeadlessUi ui(out, err);
     NoClipboard clipboard;
-    shell::Wizard form(ui, services, connections, shell::Wizard::Options{args, {}});
+    shell::Wizard form(ui, services, connections, shell::Wizard::Options{files, {}, verify});
     engine::TargetTables targetTables(clipboard);
     form.setTargetTables(&targetTables);
     form.interruptSignal = std::move(interruptRequested);
     ui.watch(form["sc"]);
+    if (liveProgress && !quiet) {
+        ui.showLiveProgress([&form](const std::string& table) -> std::optional<long long> {
+            return form.oracleconn.session().estimatedRows(table);
+        });
+    }
 
     form.start();
     const int startErrors = ui.errors;

@@ -23,9 +23,11 @@ enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2 };
 // Runs the unattended conversion of `args.front()` (a settings file). `interruptRequested`
 // is polled during the run: once it answers true, the run stops as after a confirmed
 // Stop, still writes its closing lines and the log file, and the status is 1.
+// With `liveProgress` (standard error is a terminal) a live line shows the table in
+// progress on `err` (see live_progress.h), unless the arguments say --quiet.
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
                 db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
-                std::function<bool()> interruptRequested = {});
+                std::function<bool()> interruptRequested = {}, bool liveProgress = false);
 
 // The text --help prints.
 std::string headlessUsage();

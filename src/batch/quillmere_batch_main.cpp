@@ -1,4 +1,6 @@
 // quillmere-batch: the unattended conversion without a window.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -35,5 +37,6 @@ int main(int argc, char** argv) {
     qm::db::DefaultConnectionFactory connections;
     qm::platform::watchTerminationSignals();
     return qm::batch::runHeadless(args, platformServices.services, connections, std::cout,
-                                  std::cerr, &qm::platform::terminationRequested);
+                                  std::cerr, &qm::platform::terminationRequested,
+                                  ::isatty(STDERR_FILENO) == 1);
 }

@@ -37,6 +37,7 @@ std::vector<std::string> settingsFileLines(const BatchSettings& settings,
         line("tabledefonly", settings.tabledefonly),
         line("skipindex", settings.skipindex),
         line("nameuppercase", settings.nameuppercase),
+        line("verify", settings.verify.empty() ? "0" : settings.verify),
         line("alltables", settings.alltables),
     };
     if (settings.alltables == "0") {

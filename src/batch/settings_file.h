@@ -1,6 +1,6 @@
 // The batch settings file: what an unattended conversion needs, as key=value lines.
 //
-// The writer puts fifteen keys in a fixed order, the two passwords protected, then one
+// The writer puts sixteen keys in a fixed order, the two passwords protected, then one
 // "tablesN" line per chosen table (numbered from 1) when "alltables" is "0". Values are
 // written unchanged; the file form has no escapes, so a value holding a line break
 // would split into a second line that a reader could take for another key. Such a value
@@ -31,6 +31,7 @@ struct BatchSettings {
     std::string tabledefonly;   // flags: "1" or "0"
     std::string skipindex;
     std::string nameuppercase;
+    std::string verify;     // "1": compare every copied table with its source
     std::string alltables;  // "1" every table, "0" the ones in `tables`
     std::vector<std::string> tables;
 };

@@ -68,6 +68,8 @@ void buildLayout(shell::Form& f) {
         "Skip converting indexes";
     f.add(ControlKind::CheckBox, "chkuppercase", "GroupBox2", {16, 67, 250, 17}).text =
         "Make names uppercase";
+    f.add(ControlKind::CheckBox, "chkverify", "GroupBox2", {16, 90, 250, 17}).text =
+        "Verify copied rows";
 
     shell::Control& rg = f.add(ControlKind::RadioGroup, "rgselecttable", "", {316, 151, 132, 114});
     rg.text = "Select Oracle tables";
@@ -118,7 +120,7 @@ void ShortcutBuilder::openFrom(shell::Wizard& wizard) {
     form_["edtoraclepassword"].text = w["edtoraclepassword"].text;
     form_["edtoracleexits"].text = modeCaption(w["processtable"]);
     form_["edtcharset"].text = w["cbcharset"].text;
-    for (const char* box : {"chktabledefi", "chkskipindex", "chkuppercase"}) {
+    for (const char* box : {"chktabledefi", "chkskipindex", "chkuppercase", "chkverify"}) {
         form_[box].checked = w[box].checked;
     }
     shell::Control& tables = form_["mysqltableselect"];
@@ -166,6 +168,7 @@ void ShortcutBuilder::createShortcut() {
     settings.tabledefonly = flag("chktabledefi");
     settings.skipindex = flag("chkskipindex");
     settings.nameuppercase = flag("chkuppercase");
+    settings.verify = flag("chkverify");
     settings.alltables = std::to_string(form_["rgselecttable"].itemIndex);
     if (form_["rgselecttable"].itemIndex == 0)
         settings.tables = form_["mysqltableselect"].items;

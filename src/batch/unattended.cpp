@@ -71,6 +71,10 @@ void Wizard::applyBatchSettings() {
     form_["chktabledefi"].checked = batchValue("tabledefonly") == "1";
     form_["chkuppercase"].checked = batchValue("nameuppercase") == "1";
     form_["chkskipindex"].checked = batchValue("skipindex") == "1";
+    // A file without the key reads as before: no verification. The command line may ask
+    // for it for one run.
+    form_["chkverify"].checked =
+        batchValue("verify") == "1" || options_.verify != Options::Verify::AsSettings;
 }
 
 void Wizard::continueUnattended() {

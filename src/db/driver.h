@@ -109,6 +109,10 @@ class Session {
 public:
     virtual ~Session() = default;
     virtual std::unique_ptr<Cursor> query(const std::string& sql) = 0;
+    // The same for a result too large to hold: rows come from the server as they are
+    // read, and the session serves nothing else until the cursor is read to its end or
+    // destroyed. By default, query().
+    virtual std::unique_ptr<Cursor> streamQuery(const std::string& sql) { return query(sql); }
     // Runs a statement without preparing it; any rows it returns are discarded.
     virtual void execute(const std::string& sql) = 0;
     // Inserts the rows in one transaction. The first refused row stops it and rolls the
@@ -122,6 +126,14 @@ public:
                                                      const std::vector<std::string>& /*columns*/) {
         return nullptr;
     }
+    // About how many rows `table` holds, when the source keeps a figure (Oracle's
+    // statistics, NUM_ROWS); for progress only, never for a decision. By default none.
+    virtual std::optional<long long> estimatedRows(const std::string& /*table*/) {
+        return std::nullopt;
+    }
+    // How the session reaches its server, for the log: "MySQL connection encrypted
+    // (TLSv1.3, ...)" or "... not encrypted"; "" when the driver says nothing.
+    virtual std::string transportDescription() const { return {}; }
     // The character set the connection parameters named for new tables ("" when none).
     virtual std::string declaredCharset() const { return {}; }
     // False when the server can no longer be reached on this session (it went away, the

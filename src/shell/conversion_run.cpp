@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/target_name.h"
+#include "engine/verify_rows.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -91,7 +92,9 @@ std::optional<std::string> Wizard::copyRows(db::ClientDataSet& source, db::Clien
 void Wizard::runConversion() {
     engine::RunLog& log = log_;
     form_["pg"].activePage = 5;
-    const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked};
+    const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
+    const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked,
+                          form_["chkverify"].checked || verifyOnly, verifyOnly};
     form_["btback"].enabled = false;
     form_["btnext"].enabled = false;
     Control& cancel = form_["btcancel"];
@@ -106,6 +109,14 @@ void Wizard::runConversion() {
         ~ActiveGuard() { flag = false; }
     } activeGuard{runActive};
     failedTables = -1;
+    // Whether the rows cross the network encrypted is said before any of them do.
+    if (mysqlconnect.connected()) {
+        if (const std::string transport = mysqlconnect.session().transportDescription();
+            !transport.empty()) {
+            log.append(transport);
+            log.append("");
+        }
+    }
 
     const std::vector<std::string> chosen = form_["selecttables"].items;
     const std::vector<std::string> missing = std::exchange(missingTables, {});
@@ -195,11 +206,29 @@ bool Wizard::targetReachable() {
     }
 }
 
+bool Wizard::verifyFailed(const std::string& T, const std::string& N, bool merged) {
+    const engine::VerifyRequest request{oracleconn.session(), mysqlconnect.session(), T, N, merged};
+    const engine::VerifyContext context{[this] { ui_.processPendingEvents(); },
+                                        [this] { return checkInterrupt() || stopRequested; }};
+    const bool failed = engine::verifyTable(request, log_, context).has_value();
+    log_.append("");
+    return failed;
+}
+
 bool Wizard::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
     engine::TargetTables& tables = targetTables();
     engine::RunLog& log = log_;
     const bool exists = tables.exists(mysqldata, N);
     bool failed = false;
+
+    if (run.verifyOnly) {
+        if (!exists) {
+            log.append("Table " + N + " is not in the MySQL database: nothing to verify");
+            log.append("");
+            return true;
+        }
+        return verifyFailed(T, N, run.mode == RunMode::Merge);
+    }
 
     if (exists && run.mode == RunMode::Overwrite) {
         log.append("Drop table " + N + "... ");
@@ -242,14 +271,18 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         } else {
             log.append("Insert table " + N + "... ");
             ui_.processPendingEvents();
-            if (const std::optional<std::string> failure =
-                    copyRows(oracledata, mysqldata, T, N, log)) {
+            const std::optional<std::string> failure = copyRows(oracledata, mysqldata, T, N, log);
+            if (failure) {
                 log.append(*failure);
                 failed = true;
             } else {
                 log.replaceLast(log.last() + "...Done");
             }
             log.append("");
+            // Only rows that were all copied are worth comparing: a failed copy is
+            // reported already.
+            if (run.verify && !failure)
+                failed |= verifyFailed(T, N, exists && run.mode == RunMode::Merge);
         }
     }
     return failed;

@@ -44,6 +44,7 @@ void Wizard::loadSettings() {
     form_["chktabledefi"].checked = flag("tabledefonly");
     form_["chkuppercase"].checked = flag("nameuppercase");
     form_["chkskipindex"].checked = flag("skipindex");
+    form_["chkverify"].checked = flag("verify");
 }
 
 void Wizard::saveSettings() {
@@ -77,6 +78,7 @@ void Wizard::saveSettings() {
         {"tabledefonly", flag("chktabledefi")},
         {"nameuppercase", flag("chkuppercase")},
         {"skipindex", flag("chkskipindex")},
+        {"verify", flag("chkverify")},
     };
     if (services_.settings.write(values) && failure)
         throw Error(*failure);

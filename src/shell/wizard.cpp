@@ -113,6 +113,8 @@ void Wizard::applyLanguage() {
         }
     }
     form_["btcreatebat"].text = "Create Shortcut File";
+    // The language table's lines are fixed; the verification box has its caption here.
+    form_["chkverify"].text = "Verify copied rows";
 }
 
 void Wizard::showStep(int n) {

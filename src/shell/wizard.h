@@ -32,6 +32,9 @@ public:
     struct Options {
         std::vector<std::string> args;  // command-line arguments, without the program
         std::string helpUrl;            // address of the help page
+        // The unattended run's verification: as its settings file says, on for this run,
+        // or only verification (the listed tables are compared, nothing is copied).
+        enum class Verify { AsSettings, On, Only } verify = Verify::AsSettings;
     };
 
     Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
@@ -152,6 +155,8 @@ private:
     struct RunSettings {
         RunMode mode;
         bool indexesWanted;
+        bool verify = false;      // the copied rows are compared with the source
+        bool verifyOnly = false;  // nothing is changed: existing tables are compared
     };
 
     class LogView : public engine::RunLog {
@@ -178,6 +183,9 @@ private:
     bool convertTable(const std::string& oracleName, const std::string& mySqlName,
                       const RunSettings& run);
     bool targetReachable();
+    // Compares the target table with the source; true when they differ or cannot be
+    // compared (the log says why).
+    bool verifyFailed(const std::string& oracleName, const std::string& mySqlName, bool merged);
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();

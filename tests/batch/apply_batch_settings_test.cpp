@@ -98,7 +98,8 @@ protected:
                             {"processtable", "1"},
                             {"tabledefonly", "0"},
                             {"nameuppercase", "1"},
-                            {"skipindex", "0"}});
+                            {"skipindex", "0"},
+                            {"verify", "0"}});
     }
 
     std::filesystem::path writeFile(const std::string& bytes) {

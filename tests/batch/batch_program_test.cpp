@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,88 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
     EXPECT_TRUE(std::filesystem::is_directory(root / "data" / "Ferrowick"));
 }
 
+// On a terminal a live line follows the table in progress on standard error; in a pipe
+// (every other test here) nothing of it is written, and never into the log.
+TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 30000) select n, 'row ' || n from seq");
+    const std::string file = plainSettings(settings()).string();
+    auto quoted = [](const std::string& s) { return "'" + s + "'"; };
+    // script(1) runs the program with a pseudo-terminal for its streams.
+    std::map<std::string, std::string> env = {{"HOME", (root / "home").string()},
+                                              {"XDG_CONFIG_HOME", configHome.string()},
+                                              {"XDG_DATA_HOME", (root / "data").string()},
+                                              {"LANG", "C"},
+                                              {"TERM", "dumb"}};
+    if (const char* path = std::getenv("PATH"))
+        env["PATH"] = path;
+    const ChildResult onTerminal = runChild(
+        {"/usr/bin/script", "-qefc", quoted(QM_BATCH_PROGRAM) + " " + quoted(file), "/dev/null"},
+        env, root, root);
+    EXPECT_EQ(onTerminal.exitCode, 0) << onTerminal.out << onTerminal.err;
+    EXPECT_NE(onTerminal.out.find("\r\033[KInsert table BIG: "), std::string::npos)
+        << onTerminal.out;
+    EXPECT_EQ(fileBytes(logPath).find("\033["), std::string::npos) << "the log holds no live line";
+
+    const ChildResult quiet =
+        runChild({"/usr/bin/script", "-qefc", quoted(QM_BATCH_PROGRAM) + " --quiet " + quoted(file),
+                  "/dev/null"},
+                 env, root, root);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.out << quiet.err;
+    EXPECT_EQ(quiet.out.find("\033[K"), std::string::npos) << quiet.out;
+
+    const ChildResult piped = runProgram({file});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out.find("\033["), std::string::npos);
+}
+
+// --verify copies and compares; --verify-only compares what MySQL holds and changes
+// nothing. Exit statuses as for a conversion: 0 all equal, 1 a table differs or is
+// missing, 2 the run could not start.
+TEST_F(BatchProgramTest, VerificationHasTheConversionsExitStatuses) {
+    const std::string file = plainSettings(settings()).string();
+    auto logHas = [&](const std::string& text) {
+        return fileBytes(logPath).find(text) != std::string::npos;
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void()> before;
+        int status;
+        std::string logged;
+    };
+    const Step steps[] = {
+        {"nothing copied yet",
+         {"--verify-only", file},
+         {},
+         1,
+         "Table JOBS is not in the MySQL database: nothing to verify"},
+        {"copied and verified", {"--verify", file}, {}, 0, "Verify table JOBS 3 Rows ...Done"},
+        {"checked again", {"--verify-only", file}, {}, 0, "Verify table JOBS 3 Rows ...Done"},
+        {"a row gone",
+         {"--verify-only", file},
+         [&] { session().execute("delete from JOBS limit 1"); },
+         1,
+         "Verify table JOBS 3 Rows ...differs: the target holds 2 rows"},
+        {"no settings file", {"--verify-only", (root / "none.qmset").string()}, {}, 2, ""},
+        {"no file named", {"--verify-only"}, {}, 2, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before)
+            step.before();
+        const ChildResult r = runProgram(step.args);
+        EXPECT_EQ(r.exitCode, step.status) << r.err << r.out;
+        if (!step.logged.empty()) {
+            EXPECT_TRUE(logHas(step.logged)) << fileBytes(logPath);
+        }
+    }
+    EXPECT_EQ(rowCount("JOBS"), 2) << "verification changes nothing";
+}
+
 TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
     source.addTable("WIDE", {SampleSource::varchar2("NAME", 3)});
     source.exec("insert into WIDE values ('far too long for three')");
@@ -159,7 +242,7 @@ TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
         EXPECT_LT(stored, 400000);
         EXPECT_EQ(
             Lines(log.begin() + 1, log.end() - 1),
-            (Lines{"Create table BIG...Done", "",
+            (Lines{"MySQL connection not encrypted", "", "Create table BIG...Done", "",
                    "Insert table BIG " + std::to_string(stored) + " Rows ", "Operation aborted",
                    "Operation aborted", "", "The run was interrupted: 1 table was not converted",
                    "", "Conversion is Completed",

@@ -31,6 +31,7 @@ BatchSettings sampleSettings() {
     s.tabledefonly = "0";
     s.skipindex = "1";
     s.nameuppercase = "1";
+    s.verify = "1";
     s.alltables = "0";
     s.tables = {"EMP", "DEPT", "Ünïcødé=Tab"};
     return s;
@@ -41,7 +42,7 @@ std::string fileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(SettingsFileLines, FifteenKeysInOrderThenTheTables) {
+TEST(SettingsFileLines, SixteenKeysInOrderThenTheTables) {
     platform::MemorySecretProtector secrets;
     auto lines = settingsFileLines(sampleSettings(), secrets);
     EXPECT_EQ(lines,
@@ -50,7 +51,7 @@ TEST(SettingsFileLines, FifteenKeysInOrderThenTheTables) {
                                         "host=db.example", "oracleh=ORCL", "oracleu=scott",
                                         "oraclep=" + secrets.protect("tiger\r\nwith a line break"),
                                         "processtable=2", "character_set=utf8", "tabledefonly=0",
-                                        "skipindex=1", "nameuppercase=1", "alltables=0",
+                                        "skipindex=1", "nameuppercase=1", "verify=1", "alltables=0",
                                         "tables1=EMP", "tables2=DEPT", "tables3=Ünïcødé=Tab"}));
 }
 
@@ -58,11 +59,11 @@ TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
     platform::MemorySecretProtector secrets;
     auto settings = sampleSettings();
     settings.alltables = "1";
-    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 15u);
+    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 16u);
     settings.alltables = "0";
     settings.tables.clear();
     auto lines = settingsFileLines(settings, secrets);
-    EXPECT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines.back(), "alltables=0");
 }
 
@@ -89,7 +90,7 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
     EXPECT_TRUE(bytes.ends_with("tables3=Ünïcødé=Tab\r\n"));
 
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 15u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 16u + settings.tables.size());
     const std::vector<std::pair<const char*, std::string>> plainKeys = {
         {"accessmode", settings.accessmode},
         {"mysqldatabase", settings.mysqldatabase},
@@ -103,6 +104,7 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
         {"tabledefonly", settings.tabledefonly},
         {"skipindex", settings.skipindex},
         {"nameuppercase", settings.nameuppercase},
+        {"verify", settings.verify},
         {"alltables", settings.alltables},
         {"tables1", "EMP"},
         {"tables2", "DEPT"},
@@ -125,7 +127,7 @@ TEST(SettingsFile, RealProtectionSurvivesTheFile) {
     EXPECT_EQ(bytes.find("tiger"), std::string::npos);
     EXPECT_EQ(bytes.find("p=ss;word"), std::string::npos);
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 15u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 16u + settings.tables.size());
     EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
     EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
 }

@@ -84,6 +84,7 @@ protected:
                        "tabledefonly=1",
                        "skipindex=0",
                        "nameuppercase=1",
+                       "verify=0",
                        "alltables=" + alltables};
         for (size_t i = 0; i < tables.size(); ++i)
             lines.push_back("tables" + std::to_string(i + 1) + "=" + tables[i]);

@@ -105,7 +105,7 @@ TEST_F(UnattendedRunTest, ListedTablesTheSchemaLacksAreLoggedAndFailTheRun) {
         {"tables1=NOT_THERE", "tables2=jobs", "tables3=JOBS", "tables4=JOBS", "tables5=NOT_THERE"});
     expectTheBatchEnd();
     EXPECT_EQ(log(),
-              (Lines{std::string("Start time:") + kClock,
+              (Lines{std::string("Start time:") + kClock, "MySQL connection not encrypted", "",
                      "Table NOT_THERE is not in the Oracle schema: not converted", "",
                      "Table jobs is not in the Oracle schema: not converted", "",
                      "Create table JOBS...Done", "", "Insert table JOBS 3 Rows ...Done", "",

@@ -392,11 +392,23 @@ TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
     ASSERT_EQ(form->currentStep, 5);
     shell::list::add((*this)["selecttables"], "B");
     form->click("btnext");
-    EXPECT_EQ(
-        log(),
-        concat(concat(firstRun, {"Create table B...Done", "", "Insert table B 3 Rows ...Done", ""}),
-               successEnd()));
+    // The second run begins with its connection line, as every run does.
+    EXPECT_EQ(log(), concat(concat(firstRun, {"MySQL connection not encrypted", "",
+                                              "Create table B...Done", "",
+                                              "Insert table B 3 Rows ...Done", ""}),
+                            successEnd()));
     EXPECT_EQ(form->currentStep, 6);
+}
+
+// Before any row crosses the network the log says whether the connection is encrypted
+// (the test server has no TLS; the TLS server's tests see "encrypted").
+TEST_F(ConversionRunTest, TheRunBeginsWithHowTheConnectionIsProtected) {
+    sourceTable("T", 3);
+    convert({"T"});
+    const Lines& all = (*this)["sc"].items;
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(Lines(all.begin(), all.begin() + 3),
+              (Lines{"MySQL connection not encrypted", "", "Create table T...Done"}));
 }
 
 // --- The unattended end --------------------------------------------------------------
@@ -427,8 +439,10 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
         form->currentStep = 5;
         form->runConversion();
         EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
+        // The file holds the whole log, the connection line first.
         EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),
-                  text::join(c.lines, "\r\n") + "\r\n");
+                  "MySQL connection not encrypted\r\n\r\n" + text::join(c.lines, "\r\n") +
+                      "\r\n");
         EXPECT_EQ(ui.closeCount, 1);
     }
 }

@@ -141,8 +141,9 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
     form->click("btnext");
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(form->currentStep, 6);
-    ASSERT_GE(log().size(), 3u);
-    EXPECT_EQ(Lines(log().end() - 3, log().end()), successEnd());
+    const Lines lines = log();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
 
     db::DefaultConnectionFactory factory;
     std::unique_ptr<db::Session> src =
@@ -155,9 +156,9 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
         const Table want = readTable(*src, "select * from \"" + t + "\"", target);
         const Table got = readTable(session(), "select * from `" + t + "`", target);
         const std::string count = std::to_string(want.size());
-        EXPECT_NE(std::find(log().begin(), log().end(),
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
                             "Insert table " + t + " " + count + " Rows ...Done"),
-                  log().end());
+                  lines.end());
         ASSERT_EQ(got.size(), want.size());
         int reported = 0;
         for (size_t r = 0; r < want.size() && reported < 5; ++r) {

@@ -65,7 +65,14 @@ protected:
     }
 
     shell::Control& operator[](const char* name) { return (*form)[name]; }
-    const Lines& log() { return (*this)["sc"].items; }
+    // The run log after the connection line every run begins with ("MySQL connection not
+    // encrypted" and a blank line against the test server), which a test of its own checks.
+    Lines log() {
+        const Lines& all = (*this)["sc"].items;
+        if (all.size() >= 2 && all[0].starts_with("MySQL connection ") && all[1].empty())
+            return Lines(all.begin() + 2, all.end());
+        return all;
+    }
 
     // Moves through steps 2 to 4 with Next, so that step 5 is on screen.
     void toStepFive() {

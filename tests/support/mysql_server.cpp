@@ -12,11 +12,6 @@ namespace qm::test {
 
 namespace {
 
-bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 std::string unquoted(std::string v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         return v.substr(1, v.size() - 2);
@@ -36,8 +31,14 @@ std::string freshDatabaseName() {
 
 }  // namespace
 
-std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot) {
-    const char* path = std::getenv("QM_MYSQL_ENV_FILE");
+bool onCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot, const char* path) {
+    if (path == nullptr)
+        path = std::getenv("QM_MYSQL_ENV_FILE");
     if (path == nullptr || *path == '\0') {
         whyNot =
             "QM_MYSQL_ENV_FILE is not set (run the tests through ctest, which starts the "
@@ -62,7 +63,8 @@ std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot) {
     }
     MySqlServerInfo info{values["QM_MYSQL_HOST"],     values["QM_MYSQL_PORT"],
                          values["QM_MYSQL_SOCKET"],   values["QM_MYSQL_USER"],
-                         values["QM_MYSQL_PASSWORD"], values["QM_MYSQL_DATABASE"]};
+                         values["QM_MYSQL_PASSWORD"], values["QM_MYSQL_DATABASE"],
+                         values["QM_MYSQL_TLS_CA"],   values["QM_MYSQL_TLS_OTHER_CA"]};
     if (info.host.empty() || info.port.empty() || info.user.empty()) {
         whyNot = std::string(path) + " lacks QM_MYSQL_HOST, QM_MYSQL_PORT or QM_MYSQL_USER";
         return std::nullopt;

@@ -26,10 +26,16 @@ struct MySqlServerInfo {
     std::string user;
     std::string password;
     std::string database;
+    std::string tlsCa;       // a TLS server's CA file
+    std::string tlsOtherCa;  // a CA that did not sign its certificate
 };
 
-// Reads the server's settings file; nothing (and why in `whyNot`) when there is none.
-std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot);
+// Reads the server's settings file (`path`, or by default the one QM_MYSQL_ENV_FILE
+// names); nothing (and why in `whyNot`) when there is none.
+std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot, const char* path = nullptr);
+
+// True when CI is "true": a missing server is then a failure, not a reason to skip.
+bool onCi();
 
 class MySqlServer : public ::testing::Test {
 protected:

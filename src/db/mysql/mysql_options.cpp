@@ -31,8 +31,10 @@ ConnectOptions parseConnectOptions(const std::vector<std::string>& paramLines) {
     o.host = get("HostName");
     // The port box counts in both access modes, so "localhost" must not mean the local
     // socket (which ignores the port): it is the loopback address over TCP.
-    if (qm::text::iequals(o.host, "localhost"))
+    if (qm::text::iequals(o.host, "localhost")) {
         o.host = "127.0.0.1";
+        o.local = true;
+    }
     o.port = parsePort(get("Port"));
     o.database = get("Database");
     o.user = get("User_Name");

@@ -9,7 +9,8 @@
 namespace qm::db::mysql {
 
 struct ConnectOptions {
-    std::string host;  // "localhost" is turned into 127.0.0.1: the connection is always TCP
+    std::string host;    // "localhost" is turned into 127.0.0.1: the connection is TCP
+    bool local = false;  // the host was "localhost": a socket from the option files may serve
     unsigned port = 3306;
     std::string database;
     std::string user;

@@ -74,8 +74,8 @@ TypeInfo typeInfo(enum_field_types t) {
 
 class MysqlCursor final : public Cursor {
 public:
-    MysqlCursor(ConnectionHandle connection, ResultHandle result)
-        : connection_(std::move(connection)), result_(std::move(result)) {
+    MysqlCursor(ConnectionHandle connection, ResultHandle result, bool streaming)
+        : connection_(std::move(connection)), result_(std::move(result)), streaming_(streaming) {
         if (!result_)
             return;
         const unsigned n = mysql_num_fields(result_.get());
@@ -93,8 +93,11 @@ public:
         if (!result_)
             return false;
         MYSQL_ROW row = mysql_fetch_row(result_.get());
-        if (row == nullptr)
+        if (row == nullptr) {
+            if (streaming_ && mysql_errno(connection_.get()) != 0)
+                throw Error(lastError(connection_.get()));
             return false;
+        }
         const unsigned long* lengths = mysql_fetch_lengths(result_.get());
         for (size_t i = 0; i < row_.size(); ++i) {
             row_[i] = fieldValue(columns_[i], charsets_[i], row[i], lengths[i]);
@@ -117,6 +120,7 @@ public:
 private:
     ConnectionHandle connection_;  // keeps the connection alive while the result is read
     ResultHandle result_;
+    bool streaming_ = false;
     std::vector<Column> columns_;
     std::vector<unsigned> charsets_;
     std::vector<Value> row_;
@@ -198,7 +202,11 @@ Value fieldValue(const Column& column, unsigned charsetNumber, const char* data,
 }
 
 std::unique_ptr<Cursor> makeCursor(ConnectionHandle connection, ResultHandle result) {
-    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result));
+    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), false);
+}
+
+std::unique_ptr<Cursor> makeStreamingCursor(ConnectionHandle connection, ResultHandle result) {
+    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), true);
 }
 
 }  // namespace qm::db::mysql

@@ -16,5 +16,8 @@ Value fieldValue(const Column& column, unsigned charsetNumber, const char* data,
 
 // A cursor over a stored result; `result` may be null for a statement without rows.
 std::unique_ptr<Cursor> makeCursor(ConnectionHandle connection, ResultHandle result);
+// A cursor over a result the server sends as it is read (mysql_use_result): a failure
+// while reading, such as a lost connection, is thrown instead of ending the rows early.
+std::unique_ptr<Cursor> makeStreamingCursor(ConnectionHandle connection, ResultHandle result);
 
 }  // namespace qm::db::mysql

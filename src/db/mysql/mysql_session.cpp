@@ -1,15 +1,18 @@
 #include "db/mysql/mysql_session.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
 #include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_handle.h"
+#include "db/mysql/mysql_option_files.h"
 #include "db/mysql/mysql_options.h"
 #include "db/mysql/mysql_result.h"
 #include "db/mysql/mysql_row_stream.h"
 #include "db/mysql/mysql_sql.h"
+#include "db/mysql/mysql_tls.h"
 #include "db/mysql/mysql_waits.h"
 #include "db/mysql/mysql_warnings.h"
 #include "platform/error.h"
@@ -60,8 +63,11 @@ bool isCharsetName(const std::string& name) {
 class MysqlSession final : public Session {
 public:
     MysqlSession(ConnectionHandle connection, std::string charset, ApplyPath path,
-                 WaitLimits limits)
-        : connection_(std::move(connection)), charset_(std::move(charset)), limits_(limits) {
+                 WaitLimits limits, std::string transport)
+        : connection_(std::move(connection)),
+          charset_(std::move(charset)),
+          limits_(limits),
+          transport_(std::move(transport)) {
         gate_->install(handle());
         run(kSessionSetup);
         run(lockWaitStatement(limits_));
@@ -73,12 +79,21 @@ public:
     }
 
     std::unique_ptr<Cursor> query(const std::string& sql) override {
+        return makeCursor(connection_, resultOf(sql, false));
+    }
+
+    std::unique_ptr<Cursor> streamQuery(const std::string& sql) override {
+        return makeStreamingCursor(connection_, resultOf(sql, true));
+    }
+
+    // Runs `sql` and takes its result: stored whole, or `streamed` row by row as read.
+    ResultHandle resultOf(const std::string& sql, bool streamed) {
         requireIdle();
         run(sql);
-        ResultHandle result(mysql_store_result(handle()));
+        ResultHandle result(streamed ? mysql_use_result(handle()) : mysql_store_result(handle()));
         if (!result && mysql_field_count(handle()) != 0)
             throw Error(lastError(handle()));
-        return makeCursor(connection_, std::move(result));
+        return result;
     }
 
     void execute(const std::string& sql) override {
@@ -210,6 +225,8 @@ public:
         return openLoadDataStream(connection_, gate_, table, columns, limits_);
     }
 
+    std::string transportDescription() const override { return transport_; }
+
     std::string declaredCharset() const override { return charset_; }
 
 private:
@@ -311,6 +328,7 @@ private:
     std::shared_ptr<LocalInfileGate> gate_ = std::make_shared<LocalInfileGate>();
     std::string charset_;
     WaitLimits limits_;
+    std::string transport_;
     size_t packet_ = 1024 * 1024;  // the server's max_allowed_packet
     size_t budget_ = 0;
     bool loadData_ = false;
@@ -319,8 +337,36 @@ private:
 
 }  // namespace
 
+// A size from an option file: a whole number with an optional K, M or G.
+std::optional<unsigned long> optionSize(const std::optional<std::string>& text) {
+    if (!text || text->empty())
+        return std::nullopt;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text->c_str(), &end, 10);
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(*end)));
+    if (unit == 'K')
+        n <<= 10;
+    else if (unit == 'M')
+        n <<= 20;
+    else if (unit == 'G')
+        n <<= 30;
+    else if (*end != '\0')
+        throw Error("max-allowed-packet=" + *text + " in the MySQL option files is not a size");
+    return static_cast<unsigned long>(std::min<unsigned long long>(n, 1ull << 30));
+}
+
 std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
-    const ConnectOptions o = parseConnectOptions(paramLines);
+    ConnectOptions o = parseConnectOptions(paramLines);
+    const OptionValues files = optionValuesFromEnvironment();
+    const TlsSettings tls = tlsSettings(files);
+    // The wizard's host, port and names win; what it leaves empty the option files give.
+    if (o.user.empty())
+        o.user = files.get("user").value_or("");
+    if (o.password.empty())
+        o.password = files.get("password").value_or("");
+    if (o.database.empty())
+        o.database = files.get("database").value_or("");
+    const std::string socket = o.local ? files.getOwn("socket").value_or("") : std::string();
     const ApplyPath path = applyPathFromEnvironment();
     const WaitLimits limits = waitLimitsFromEnvironment();
     MYSQL* raw = mysql_init(nullptr);
@@ -328,22 +374,32 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
         throw Error("The MySQL client library could not be initialised");
     ConnectionHandle connection(raw, mysql_close);
     mysql_optionsv(raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned protocol = MYSQL_PROTOCOL_TCP;
+    unsigned protocol = socket.empty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     mysql_optionsv(raw, MYSQL_OPT_PROTOCOL, &protocol);
+    applyTls(raw, socket.empty() ? tls : TlsSettings{TlsMode::Disabled, {}, {}, {}, {}, {}});
+    if (const auto seconds = files.get("connect-timeout")) {
+        unsigned timeout = static_cast<unsigned>(std::strtoul(seconds->c_str(), nullptr, 10));
+        if (timeout > 0)
+            mysql_optionsv(raw, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    }
     // The session's own callbacks answer every file request (see mysql_row_stream.h).
     unsigned localInfile = path == ApplyPath::Insert ? 0 : 1;
     mysql_optionsv(raw, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     unsigned network = limits.networkSeconds;
     mysql_optionsv(raw, MYSQL_OPT_READ_TIMEOUT, &network);
     mysql_optionsv(raw, MYSQL_OPT_WRITE_TIMEOUT, &network);
-    unsigned long packet = kClientPacketLimit;
+    unsigned long packet = optionSize(files.get("max-allowed-packet")).value_or(kClientPacketLimit);
     mysql_optionsv(raw, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
-    if (mysql_real_connect(raw, o.host.empty() ? nullptr : o.host.c_str(), o.user.c_str(),
-                           o.password.c_str(), o.database.empty() ? nullptr : o.database.c_str(),
-                           o.port, nullptr, 0) == nullptr) {
+    const char* host = !socket.empty() ? "localhost" : o.host.empty() ? nullptr : o.host.c_str();
+    if (mysql_real_connect(raw, host, o.user.c_str(), o.password.c_str(),
+                           o.database.empty() ? nullptr : o.database.c_str(), o.port,
+                           socket.empty() ? nullptr : socket.c_str(), 0) == nullptr) {
         throw Error(lastError(raw));
     }
-    return std::make_unique<MysqlSession>(std::move(connection), o.charset, path, limits);
+    if (socket.empty())
+        requireTls(raw, tls);
+    return std::make_unique<MysqlSession>(std::move(connection), o.charset, path, limits,
+                                          transportText(raw, tls, !socket.empty()));
 }
 
 }  // namespace qm::db::mysql

@@ -71,7 +71,10 @@ std::string sessionFormatsStatement() {
     return std::string("ALTER SESSION SET NLS_CALENDAR = 'GREGORIAN'") +
            " NLS_NUMERIC_CHARACTERS = '.,'" + " NLS_DATE_FORMAT = '" + kDateForm + "'" +
            " NLS_TIMESTAMP_FORMAT = '" + kDateForm + ".FF6'" + " NLS_TIMESTAMP_TZ_FORMAT = '" +
-           kDateForm + ".FF6 TZH:TZM'" + " TIME_ZONE = '+00:00'";
+           kDateForm + ".FF6 TZH:TZM'" + " TIME_ZONE = '+00:00'" +
+           // Text sorts by its bytes, as MySQL sorts it with a binary cast, so that a check
+           // of copied rows can read both sides in the same key order.
+           " NLS_SORT = 'BINARY'";
 }
 
 std::string dateTimeText(std::string_view sessionText) {

@@ -4,9 +4,10 @@
 // Dates, timestamps and numbers are read as text converted by the server, so the
 // session fixes the forms instead of inheriting whatever the database or NLS_LANG
 // default to: the Gregorian calendar, '.' as the decimal separator, ISO-like date and
-// time texts, and UTC as the session time zone. The year is written with its sign (SYYYY), so a
-// date before the common era arrives as "-4712-01-01 ..." and is refused by the target, instead of
-// turning silently into the same year of the common era.
+// time texts, UTC as the session time zone, and byte order for sorting text. The year is
+// written with its sign (SYYYY), so a date before the common era arrives as
+// "-4712-01-01 ..." and is refused by the target, instead of turning silently into the
+// same year of the common era.
 #pragma once
 
 #include <optional>

@@ -16,6 +16,18 @@ public:
         return std::make_unique<OciCursor>(connection_, sql);
     }
 
+    // The optimizer's statistics: NUM_ROWS as of the last gathering, NULL when never.
+    std::optional<long long> estimatedRows(const std::string& table) override {
+        std::string literal;
+        for (char c : table)
+            literal += c == '\'' ? std::string("''") : std::string(1, c);
+        OciCursor cursor(connection_,
+                         "select num_rows from user_tables where table_name = '" + literal + "'");
+        if (!cursor.fetch() || cursor.value(0).isNull())
+            return std::nullopt;
+        return std::stoll(cursor.value(0).toText());
+    }
+
     void execute(const std::string& sql) override {
         OciCursor cursor(connection_, sql);
         while (cursor.fetch()) {

@@ -87,6 +87,17 @@ public:
         return std::make_unique<SqliteCursor>(db_, StatementHandle(raw));
     }
 
+    // The sample source counts its rows: a file of its own, the count is quick.
+    std::optional<long long> estimatedRows(const std::string& table) override {
+        std::string quoted = "\"";
+        for (char c : table)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        const std::unique_ptr<Cursor> cursor = query("select count(*) from " + quoted + "\"");
+        if (!cursor->fetch() || cursor->value(0).isNull())
+            return std::nullopt;
+        return std::stoll(cursor->value(0).toText());
+    }
+
     void execute(const std::string& sql) override {
         char* message = nullptr;
         if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {

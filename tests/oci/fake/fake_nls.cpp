@@ -161,6 +161,9 @@ AlterResult alterSession(std::string_view sql, Nls& nls) {
             if (calendar != "GREGORIAN" && calendar != "THAI BUDDHA")
                 return {2248, ""};
             next.calendar = calendar;
+        } else if (name == "NLS_SORT") {
+            if (upper(value) != "BINARY")
+                return {12705, ""};  // SQLite sorts text by its bytes only
         } else if (name == "TIME_ZONE") {
             const std::optional<int> zone = parseZone(value);
             if (!zone)

@@ -1,0 +1,112 @@
+#include "batch/live_progress.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace qm::batch {
+
+namespace {
+
+constexpr auto kRedraw = std::chrono::milliseconds(250);
+
+// "Insert table T 1234 Rows " -> action, table, rows; false for any other line.
+bool parse(const std::string& line, std::string& action, std::string& table, long long& rows) {
+    for (const char* a : {"Insert", "Verify"}) {
+        const std::string head = std::string(a) + " table ";
+        if (!line.starts_with(head) || !line.ends_with(" Rows "))
+            continue;
+        const std::string middle = line.substr(head.size(), line.size() - head.size() - 6);
+        const size_t blank = middle.rfind(' ');
+        if (blank == std::string::npos)
+            return false;
+        const std::string count = middle.substr(blank + 1);
+        if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        action = a;
+        table = middle.substr(0, blank);
+        rows = std::stoll(count);
+        return true;
+    }
+    return false;
+}
+
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<size_t>(i), " ");
+    return digits;
+}
+
+std::string duration(double seconds) {
+    const long long s = static_cast<long long>(seconds + 0.5);
+    char buffer[32];
+    if (s < 60)
+        std::snprintf(buffer, sizeof buffer, "%lld s", s);
+    else if (s < 3600)
+        std::snprintf(buffer, sizeof buffer, "%lld min %02lld s", s / 60, s % 60);
+    else
+        std::snprintf(buffer, sizeof buffer, "%lld h %02lld min", s / 3600, (s % 3600) / 60);
+    return buffer;
+}
+
+}  // namespace
+
+LiveProgress::LiveProgress(std::ostream& err, Estimate estimate)
+    : err_(err), estimate_(std::move(estimate)) {}
+
+std::string LiveProgress::text(const std::string& action, const std::string& table, long long rows,
+                               double seconds, std::optional<long long> estimate) {
+    std::string out = action + " table " + table + ": " + grouped(rows) + " rows";
+    if (seconds >= 1) {
+        const double rate = static_cast<double>(rows) / seconds;
+        out += ", " + grouped(static_cast<long long>(rate)) + " rows/s";
+        if (estimate && *estimate > 0 && rows <= *estimate) {
+            const long long percent = rows * 100 / *estimate;
+            out += ", " + std::to_string(percent) + "% of about " + grouped(*estimate);
+            if (rate > 0)
+                out += ", " + duration(static_cast<double>(*estimate - rows) / rate) + " left";
+        }
+    }
+    return out;
+}
+
+void LiveProgress::update(const std::string& lastLine, Clock::time_point now) {
+    std::string action, table;
+    long long rows = 0;
+    if (!parse(lastLine, action, table, rows))
+        return;
+    const std::string key = action + " " + table;
+    if (key != key_) {
+        key_ = key;
+        started_ = now;
+        drawn_ = {};
+        // The source is asked while rows are copied; the verification that follows reads
+        // the source on a thread of its own, and keeps the figure of the copy.
+        if (table != table_) {
+            table_ = table;
+            tableEstimate_.reset();
+            if (action == "Insert" && estimate_) {
+                try {
+                    tableEstimate_ = estimate_(table);
+                } catch (...) {
+                    tableEstimate_.reset();  // progress is no reason to fail a run
+                }
+            }
+        }
+    }
+    if (shown_ && now - drawn_ < kRedraw)
+        return;
+    drawn_ = now;
+    const double seconds = std::chrono::duration<double>(now - started_).count();
+    err_ << "\r\033[K" << text(action, table, rows, seconds, tableEstimate_) << std::flush;
+    shown_ = true;
+}
+
+void LiveProgress::clear() {
+    if (!shown_)
+        return;
+    err_ << "\r\033[K" << std::flush;
+    shown_ = false;
+}
+
+}  // namespace qm::batch

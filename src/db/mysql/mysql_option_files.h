@@ -1,0 +1,53 @@
+// The MySQL option files, read as the mysql command-line tools read them.
+//
+// Files, in order (a later value wins): /etc/my.cnf, /etc/mysql/my.cnf, ~/.my.cnf; or
+// only the one file named by QUILLMERE_MYSQL_DEFAULTS_FILE (what quillmere-batch
+// --defaults-file=F sets), as --defaults-file does for the mysql tools. Groups [client],
+// [client-server], [client-mariadb] and then [quillmere], whose values win over the
+// others'. "!include FILE" and "!includedir DIR" (its *.cnf files, in name order) are
+// followed. Keys are compared with '_' and '-' alike; "skip-KEY" sets KEY to 0 and a key
+// without a value is 1.
+//
+// The local socket is the exception: only [quillmere] can name it (see getOwn).
+//
+// The values are read here and applied by the driver itself, so that every build
+// behaves the same whatever the client library would do with the files or by default.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::db::mysql {
+
+class OptionValues {
+public:
+    // The value of `key` ("ssl-ca", "user", ...), when one of the groups sets it.
+    std::optional<std::string> get(const std::string& key) const;
+    // The value of `key` in the [quillmere] group alone. The local socket is taken only
+    // from there: Debian's own files name the system server's socket in [client-server],
+    // and Local mode means TCP on the port given unless the user asks for the socket.
+    std::optional<std::string> getOwn(const std::string& key) const;
+    void set(const std::string& key, const std::string& value, bool own = false);
+    // The files read, for messages.
+    std::vector<std::filesystem::path> files;
+
+private:
+    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> own_;
+};
+
+// The files to read, for the setting (QUILLMERE_MYSQL_DEFAULTS_FILE, may be null or
+// empty) and the home folder (may be null).
+std::vector<std::filesystem::path> optionFilePaths(const char* defaultsFile, const char* home);
+
+// Reads the groups of the files; a file that is not there is passed over. Throws
+// qm::Error when the defaults file named by the setting cannot be read.
+OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files, bool firstIsRequired);
+
+// The option values of this process: the environment's files.
+OptionValues optionValuesFromEnvironment();
+
+}  // namespace qm::db::mysql

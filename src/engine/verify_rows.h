@@ -1,0 +1,55 @@
+// Verification of one copied table: does the target hold what the source holds?
+//
+// Both tables are read in one pass each, at the same time (the source on its own thread),
+// streamed, and reduced to a row count and an order-independent digest (row_digest.h) of
+// the columns the copy writes: the source through the copy's own row query, each value
+// fitted to its target column as the copy fits it; the target through a query of those
+// columns. Memory stays flat whatever the table's size, and no side is sorted.
+//
+// When the two differ and the target has a primary or unique key on copied columns, a
+// second pass reads both sides ordered by that key (the servers sort) and names the
+// first differing rows, up to ten: the key and the column that differs, or "missing in
+// target" / "extra in target". Without a key, the counts and "the contents differ" are
+// all that can be said. After a Merge the target may hold rows of its own: every source
+// row must be there, unchanged, which without a key cannot be checked.
+//
+// Log lines: "Verify table T n Rows " as the rows are read, then "...Done" at its end, or
+// "...differs: <reason>" (or "...cannot be verified: <reason>") and the differing rows,
+// one a line.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "db/driver.h"
+#include "engine/run_log.h"
+
+namespace qm::engine {
+
+struct VerifyRequest {
+    db::Session& source;
+    db::Session& target;
+    std::string oracleName;  // the source table, as the copy reads it
+    std::string mySqlName;   // the target table
+    bool merged = false;     // the copy added to rows already in the target
+};
+
+struct VerifyContext {
+    std::function<void()> processEvents;  // lets the window handle pending events
+    std::function<bool()> stopRequested;  // a confirmed Stop: throws Abort
+};
+
+// The most differing rows named.
+inline constexpr int kMostListedDifferences = 10;
+
+// The progress line for `rows` source rows read.
+std::string verifyProgressLine(const std::string& oracleName, long long rows);
+
+// Nothing when the target holds what the source holds; otherwise the reason, which the
+// log already shows with the rows that differ. A failure to read either side is a reason
+// too (the server's message). Throws Abort after a confirmed Stop.
+std::optional<std::string> verifyTable(const VerifyRequest& request, RunLog& log,
+                                       const VerifyContext& context);
+
+}  // namespace qm::engine

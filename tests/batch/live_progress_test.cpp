@@ -1,0 +1,67 @@
+// The live progress line of quillmere-batch: what it says, when it is drawn, and that it
+// is erased before the log goes on.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "batch/live_progress.h"
+
+namespace qm::test {
+namespace {
+
+using batch::LiveProgress;
+using namespace std::chrono_literals;
+
+TEST(LiveProgressText, RowsRateShareAndTimeLeft) {
+    EXPECT_EQ(LiveProgress::text("Insert", "EMP", 1200, 0.5, std::nullopt),
+              "Insert table EMP: 1 200 rows");
+    EXPECT_EQ(LiveProgress::text("Insert", "EMP", 1234567, 10, std::nullopt),
+              "Insert table EMP: 1 234 567 rows, 123 456 rows/s");
+    EXPECT_EQ(LiveProgress::text("Insert", "EMP", 250000, 10, 1000000),
+              "Insert table EMP: 250 000 rows, 25 000 rows/s, 25% of about 1 000 000, 30 s left");
+    EXPECT_EQ(LiveProgress::text("Verify", "BIG", 1000000, 10, 200000000),
+              "Verify table BIG: 1 000 000 rows, 100 000 rows/s, 0% of about 200 000 000, "
+              "33 min 10 s left");
+    // Statistics that are out of date are no reason to show more than all.
+    EXPECT_EQ(LiveProgress::text("Insert", "EMP", 300, 2, 100),
+              "Insert table EMP: 300 rows, 150 rows/s");
+}
+
+TEST(LiveProgress, FollowsProgressLinesOnlyAndAsksTheSourceOncePerTable) {
+    std::ostringstream err;
+    int asked = 0;
+    LiveProgress live(err, [&](const std::string& table) -> std::optional<long long> {
+        ++asked;
+        return table == "EMP" ? std::optional<long long>(1000) : std::nullopt;
+    });
+    const auto t0 = LiveProgress::Clock::time_point{} + 100s;
+    live.update("Create table EMP...Done", t0);
+    EXPECT_EQ(err.str(), "");
+    live.update("Insert table EMP 100 Rows ", t0);
+    EXPECT_EQ(err.str(), "\r\033[KInsert table EMP: 100 rows");
+    live.update("Insert table EMP 200 Rows ", t0 + 100ms);  // too soon to draw again
+    live.update("Insert table EMP 500 Rows ", t0 + 2s);
+    EXPECT_EQ(err.str(),
+              "\r\033[KInsert table EMP: 100 rows"
+              "\r\033[KInsert table EMP: 500 rows, 250 rows/s, 50% of about 1 000, "
+              "2 s left");
+    live.update("Verify table EMP 100 Rows ", t0 + 3s);  // the copy's figure is kept
+    EXPECT_EQ(asked, 1);
+    err.str("");
+    live.clear();
+    EXPECT_EQ(err.str(), "\r\033[K");
+    live.clear();
+    EXPECT_EQ(err.str(), "\r\033[K") << "nothing more to erase";
+}
+
+TEST(LiveProgress, AFailingEstimateOnlyLeavesTheShareOut) {
+    std::ostringstream err;
+    LiveProgress live(err, [](const std::string&) -> std::optional<long long> {
+        throw std::runtime_error("ORA-03113");
+    });
+    live.update("Insert table EMP 100 Rows ");
+    EXPECT_EQ(err.str(), "\r\033[KInsert table EMP: 100 rows");
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,91 @@
+// The MySQL option files as the driver reads them, and the TLS choice they make.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "db/mysql/mysql_option_files.h"
+#include "db/mysql/mysql_tls.h"
+#include "platform/error.h"
+#include "support/test_env.h"
+
+namespace qm::test {
+namespace {
+
+using db::mysql::OptionValues;
+using db::mysql::TlsMode;
+
+class OptionFilesTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const std::string& name, const std::string& text) {
+        const std::filesystem::path p = scratch.path() / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p;
+    }
+    ScratchDir scratch;
+};
+
+TEST(OptionFilePaths, AsTheMysqlToolsLookForThem) {
+    using Paths = std::vector<std::filesystem::path>;
+    EXPECT_EQ(db::mysql::optionFilePaths(nullptr, "/home/ann"),
+              (Paths{"/etc/my.cnf", "/etc/mysql/my.cnf", "/home/ann/.my.cnf"}));
+    EXPECT_EQ(db::mysql::optionFilePaths("", nullptr), (Paths{"/etc/my.cnf", "/etc/mysql/my.cnf"}));
+    // A named file is the only one read, as with --defaults-file.
+    EXPECT_EQ(db::mysql::optionFilePaths("/srv/q.cnf", "/home/ann"), (Paths{"/srv/q.cnf"}));
+}
+
+TEST_F(OptionFilesTest, GroupsFilesAndIncludesInTheirOrder) {
+    write("conf.d/b.cnf", "[quillmere]\nconnect_timeout = 9\n");
+    write("conf.d/a.cnf", "[client]\nconnect-timeout=7\nssl-ca = \"/ca dir/ca.pem\"\n");
+    write("conf.d/ignored.txt", "[quillmere]\nuser=nobody\n");
+    const auto main = write("main.cnf",
+                            "# comment\n[mysqld]\nuser=server-only\n[quillmere]\nuser=q\n"
+                            "[client]\nuser=c\nskip-ssl\npassword=p # a comment\n"
+                            "socket=/run/client.sock\n!includedir " +
+                                (scratch.path() / "conf.d").string() + "\n");
+    const auto home = write("home.cnf", "[client-server]\nuser=later-but-weaker\n");
+    const OptionValues v = db::mysql::readOptionFiles({main, home, scratch.path() / "none"}, false);
+    EXPECT_EQ(v.get("user"), "q");  // [quillmere] wins over every other group
+    EXPECT_EQ(v.get("password"), "p");
+    EXPECT_EQ(v.get("ssl"), "0");
+    EXPECT_EQ(v.get("ssl_ca"), "/ca dir/ca.pem");
+    EXPECT_EQ(v.get("connect-timeout"), "9");
+    EXPECT_EQ(v.get("socket"), "/run/client.sock");
+    EXPECT_EQ(v.getOwn("socket"), std::nullopt) << "a socket counts from [quillmere] only";
+    EXPECT_FALSE(v.get("port"));
+}
+
+TEST_F(OptionFilesTest, ANamedFileThatCannotBeReadIsAnError) {
+    EXPECT_THROW(db::mysql::readOptionFiles({scratch.path() / "missing.cnf"}, true), Error);
+}
+
+TEST_F(OptionFilesTest, TheTlsChoice) {
+    const auto ca = write("ca.pem", "not checked here");
+    struct Case {
+        std::string file;
+        TlsMode mode;
+    };
+    const Case cases[] = {
+        {"", TlsMode::Preferred},
+        {"[client]\nssl-mode=required\n", TlsMode::Required},
+        {"[client]\nssl-mode=VERIFY_CA\nssl-ca=" + ca.string() + "\n", TlsMode::VerifyCa},
+        {"[client]\nssl-verify-server-cert\n", TlsMode::VerifyIdentity},
+        {"[client]\nssl=0\n", TlsMode::Disabled},
+        {"[client]\nskip-ssl\n[quillmere]\nssl-mode=REQUIRED\n", TlsMode::Required},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const OptionValues v = db::mysql::readOptionFiles({write("t.cnf", c.file)}, true);
+        EXPECT_EQ(db::mysql::tlsSettings(v).mode, c.mode);
+    }
+    const OptionValues bad =
+        db::mysql::readOptionFiles({write("t.cnf", "[client]\nssl-mode=sometimes\n")}, true);
+    EXPECT_THROW(db::mysql::tlsSettings(bad), Error);
+    const OptionValues noCa = db::mysql::readOptionFiles(
+        {write("t.cnf", "[client]\nssl-mode=VERIFY_CA\nssl-ca=/no/such/ca.pem\n")}, true);
+    EXPECT_THROW(db::mysql::tlsSettings(noCa), Error);
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,80 @@
+// TLS against a real MariaDB server that accepts encrypted connections only
+// (require_secure_transport=ON, a certificate for 127.0.0.1 signed by a CA of its own).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "db/mysql/mysql_session.h"
+#include "platform/error.h"
+#include "platform/scoped_env.h"
+#include "support/mysql_server.h"
+#include "support/test_env.h"
+
+namespace qm::test {
+namespace {
+
+class TlsServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        info = readMySqlServerInfo(whyNot, QM_MYSQL_TLS_ENV_FILE);
+        if (!info) {
+            if (onCi())
+                FAIL() << "TLS test server missing under CI: " << whyNot;
+            GTEST_SKIP() << whyNot;
+        }
+    }
+
+    // A session opened with `options` as the only option file.
+    std::unique_ptr<db::Session> connect(const std::string& options) {
+        const std::filesystem::path file = scratch.path() / "options.cnf";
+        std::ofstream(file) << options;
+        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", file.string());
+        return db::mysql::connect({"Database=" + info->database, "User_Name=" + info->user,
+                                   "Password=" + info->password, "Port=" + info->port,
+                                   "HostName=" + info->host});
+    }
+
+    std::optional<MySqlServerInfo> info;
+    ScratchDir scratch;
+};
+
+TEST_F(TlsServerTest, ACopyOverTheDefaultConnectionIsEncrypted) {
+    const std::unique_ptr<db::Session> s = connect("");
+    EXPECT_TRUE(s->transportDescription().starts_with("MySQL connection encrypted (TLSv1."))
+        << s->transportDescription();
+    EXPECT_NE(s->transportDescription().find("server certificate not verified"), std::string::npos);
+    s->execute("create table tls_rows(id int primary key, name varchar(20))");
+    db::InsertBatch batch{"tls_rows", {"id", "name"}, {}};
+    for (int i = 1; i <= 300; ++i)
+        batch.rows.push_back({db::Value::integer(i), db::Value::text("row " + std::to_string(i))});
+    EXPECT_EQ(s->insertRows(batch).committed, 300u);
+    // The server's own word for it.
+    std::unique_ptr<db::Cursor> cipher = s->query("show session status like 'Ssl_cipher'");
+    ASSERT_TRUE(cipher->fetch());
+    EXPECT_FALSE(cipher->value(1).toText().empty());
+    s->execute("drop table tls_rows");
+}
+
+TEST_F(TlsServerTest, TheCertificateIsCheckedWhenAsked) {
+    const std::unique_ptr<db::Session> s =
+        connect("[client]\nssl-mode=VERIFY_CA\nssl-ca=" + info->tlsCa + "\n");
+    EXPECT_NE(s->transportDescription().find("server certificate verified"), std::string::npos)
+        << s->transportDescription();
+    try {
+        connect("[quillmere]\nssl-mode=VERIFY_IDENTITY\nssl-ca=" + info->tlsOtherCa + "\n");
+        FAIL() << "a certificate of another CA was accepted";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("TLS"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TlsServerTest, AServerThatRequiresTlsRefusesAPlainConnection) {
+    // The server refuses (MariaDB words it as an access denial).
+    EXPECT_THROW(connect("[client]\nssl-mode=DISABLED\n"), Error);
+}
+
+}  // namespace
+}  // namespace qm::test
