@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
@@ -51,6 +52,21 @@ TEST_F(TlsServerTest, ACopyOverTheDefaultConnectionIsEncrypted) {
     for (int i = 1; i <= 300; ++i)
         batch.rows.push_back({db::Value::integer(i), db::Value::text("row " + std::to_string(i))});
     EXPECT_EQ(s->insertRows(batch).committed, 300u);
+    // The streamed path (LOAD DATA LOCAL) over the same encrypted connection.
+    std::unique_ptr<db::RowStream> stream = s->openRowStream("tls_rows", {"id", "name"});
+    ASSERT_NE(stream, nullptr);
+    const std::vector<size_t> both = {0, 1};
+    for (int i = 301; i <= 600; ++i) {
+        const std::vector<db::Value> row = {db::Value::integer(i),
+                                            db::Value::text("row " + std::to_string(i))};
+        stream->add(row, both);
+    }
+    EXPECT_EQ(stream->finish(true).committed, 300u);
+    stream.reset();
+    std::unique_ptr<db::Cursor> count = s->query("select count(*) from tls_rows");
+    ASSERT_TRUE(count->fetch());
+    EXPECT_EQ(count->value(0).toText(), "600");
+    count.reset();
     // The server's own word for it.
     std::unique_ptr<db::Cursor> cipher = s->query("show session status like 'Ssl_cipher'");
     ASSERT_TRUE(cipher->fetch());
