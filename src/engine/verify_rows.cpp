@@ -164,7 +164,8 @@ std::vector<std::string> differingRows(const VerifyRequest& r, const Plan& plan,
     std::vector<std::string> sourceOrder;
     std::vector<std::string> targetOrder;
     for (size_t j : key) {
-        sourceOrder.push_back(oracleName(plan.sourceNames[j]));
+        // NULLs first on both sides: MySQL puts them first, Oracle last unless told.
+        sourceOrder.push_back(oracleName(plan.sourceNames[j]) + " nulls first");
         const std::string name = mysqlName(plan.targetColumns[j].name);
         targetOrder.push_back(sortsAsBytes(plan.targetColumns[j]) ? "cast(" + name + " as binary)"
                                                                   : name);
