@@ -318,8 +318,12 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
         if (found.size() > kMostListedDifferences)
             log.append("  (further rows differ)");
         return reason;
-    } catch (const Abort&) {
-        throw;
+    } catch (const Abort& e) {
+        // As a Stop in the middle of a copy: the line shows how far it got, and the run
+        // decides what comes next (its closing lines after a signal, a silent end after
+        // a confirmed Stop).
+        log.append(e.what());
+        return e.what();
     } catch (const Error& e) {
         end("failed: " + std::string(e.what()));
         return e.what();

@@ -48,7 +48,7 @@ std::string verifyProgressLine(const std::string& oracleName, long long rows);
 
 // Nothing when the target holds what the source holds; otherwise the reason, which the
 // log already shows with the rows that differ. A failure to read either side is a reason
-// too (the server's message). Throws Abort after a confirmed Stop.
+// too (the server's message), and so is a Stop: "Operation aborted", as a copy ends.
 std::optional<std::string> verifyTable(const VerifyRequest& request, RunLog& log,
                                        const VerifyContext& context);
 

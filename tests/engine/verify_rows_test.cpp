@@ -4,6 +4,7 @@
 // into rows already there is checked for the source's rows only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,8 +160,37 @@ TEST_F(VerifyRowsTest, StopEndsTheVerificationAndLeavesTheConnectionsUsable) {
                                         "BIG", "BIG", false};
     int polls = 0;
     const engine::VerifyContext stopping{{}, [&] { return ++polls > 1; }};
-    EXPECT_THROW(engine::verifyTable(request, form->runLog(), stopping), Abort);
+    EXPECT_EQ(engine::verifyTable(request, form->runLog(), stopping), "Operation aborted");
+    const Lines lines = log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(lines.end()[-2].starts_with("Verify table BIG ")) << lines.end()[-2];
+    EXPECT_EQ(lines.back(), "Operation aborted");
     EXPECT_EQ(verify("BIG").first, Lines{"Verify table BIG 20000 Rows ...Done"});
+}
+
+// SIGTERM or SIGINT while a table is verified ends the run as during a copy: the table
+// fails with "Operation aborted", the rest is counted as not converted, and the closing
+// lines follow.
+TEST_F(VerifyRowsTest, AnInterruptDuringVerificationEndsTheRunWithItsClosingLines) {
+    sourceTable("A", 3000);
+    sourceTable("B", 3);
+    (*this)["chkverify"].checked = true;
+    form->interruptSignal = [this] {
+        const Lines& all = (*this)["sc"].items;
+        return !all.empty() && all.back().starts_with("Verify table A");
+    };
+    convert({"A", "B"});
+    const Lines lines = log();
+    const auto aborted = std::find(lines.begin(), lines.end(), "Operation aborted");
+    ASSERT_NE(aborted, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(aborted[-1].starts_with("Verify table A ")) << aborted[-1];
+    EXPECT_EQ(Lines(aborted + 1, lines.end()),
+              (Lines{"", "The run was interrupted: 1 table was not converted", "",
+                     "Conversion is Completed",
+                     "The conversion ended with errors: 2 of 2 tables did not convert "
+                     "completely (see the messages above).",
+                     "Click 'Finish' to exit the wizard."}));
+    EXPECT_EQ(form->failedTables, 2);
 }
 
 // The check box of step 4: each copied table is verified after its rows, and a table that
