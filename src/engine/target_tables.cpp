@@ -118,7 +118,6 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
                                                      db::SqlDataSet& mysqlexec,
                                                      const std::string& oracleName,
                                                      const std::string& mySqlName) {
-    std::vector<std::string> failures;
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
     dict.commandText =
@@ -129,38 +128,35 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
     dict.open();
     dict.first();
 
-    std::string pending;
-    auto run = [&] {
-        pending += ")";
+    struct Index {
+        std::string head;     // "[UNIQUE ]index `NAME`"
+        std::string columns;  // "`C1`,`C2`"
+    };
+    std::vector<Index> indexes;
+    while (!dict.eof()) {
+        const std::string column = mysqlName(dict.fieldByName("Column_name").toText());
+        if (isOne(dict.fieldByName("Seq_in_index")) || indexes.empty()) {
+            const db::Value& uniqueness = dict.fieldByName("uniqueness");
+            const bool unique = !uniqueness.isNull() && uniqueness.toText() == "UNIQUE";
+            indexes.push_back({std::string(unique ? "UNIQUE " : "") + "index " +
+                                   mysqlName(dict.fieldByName("key_name").toText()),
+                               column});
+        } else {
+            indexes.back().columns += "," + column;
+        }
+        dict.next();
+    }
+    dict.close();
+
+    std::vector<std::string> failures;
+    for (const Index& index : indexes) {
         try {
-            executeStatement(mysqlexec, pending);
+            executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
+                                            " (" + index.columns + ")");
         } catch (const Error& e) {
             failures.push_back(e.what());
         }
-        pending.clear();
-    };
-
-    int row = 1;
-    while (!dict.eof()) {
-        const bool first = isOne(dict.fieldByName("Seq_in_index"));
-        if (row > 1 && first)
-            run();
-        const std::string column = mysqlName(dict.fieldByName("Column_name").toText());
-        if (first) {
-            const db::Value& uniqueness = dict.fieldByName("uniqueness");
-            const bool unique = !uniqueness.isNull() && uniqueness.toText() == "UNIQUE";
-            pending += unique ? "create UNIQUE index " : "create index ";
-            pending += mysqlName(dict.fieldByName("key_name").toText()) + " on " +
-                       mysqlName(mySqlName) + " (" + column;
-        } else {
-            pending += "," + column;
-        }
-        dict.next();
-        ++row;
     }
-    if (row > 1)
-        run();
-    dict.close();
     return failures;
 }
 

@@ -38,6 +38,9 @@ public:
                                       const std::string& charset);
 
     // The message of every index statement that failed, in order; empty when all worked.
+    // Each index is created on its own, so that every one that can be built is, and each
+    // failure has its own message. (One ALTER TABLE for all of them built the indexes of a
+    // filled 1 M-row table no faster on MariaDB 10.11: each index is sorted on its own.)
     std::vector<std::string> createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                            const std::string& oracleName,
                                            const std::string& mySqlName);

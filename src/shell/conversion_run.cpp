@@ -241,7 +241,27 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
         log.append("Skip table " + N + "... ");
         log.append("");
     }
-    if (!exists || run.mode == RunMode::Overwrite) {
+    const bool created = !exists || run.mode == RunMode::Overwrite;
+    const bool copiesRows = !form_["chktabledefi"].checked;
+    // A table this run creates gets its indexes after its rows: each index is then built
+    // in one sorted pass instead of being updated row by row (several times faster for a
+    // table with a few indexes). A table that already existed keeps its indexes.
+    const bool indexesAfterRows = created && copiesRows;
+    auto createIndexes = [&](bool afterRows) {
+        const std::vector<std::string> indexFailures =
+            tables.createIndexes(oracledata, mysqlexec, T, N);
+        for (const std::string& message : indexFailures) {
+            log.append(afterRows ? message + " (the rows of table " + N +
+                                       " are stored; this index was not built)"
+                                 : message);
+        }
+        if (!indexFailures.empty()) {
+            log.append("");
+            failed = true;
+        }
+    };
+
+    if (created) {
         log.append("Create table " + N + "... ");
         const Control& charsets = form_["cbcharset"];
         const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
@@ -253,18 +273,10 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
             log.replaceLast("Create table " + N + "...Done");
         }
         log.append("");
-        if (run.indexesWanted) {
-            const std::vector<std::string> indexFailures =
-                tables.createIndexes(oracledata, mysqlexec, T, N);
-            for (const std::string& message : indexFailures)
-                log.append(message);
-            if (!indexFailures.empty()) {
-                log.append("");
-                failed = true;
-            }
-        }
+        if (run.indexesWanted && !indexesAfterRows)
+            createIndexes(false);
     }
-    if (!form_["chktabledefi"].checked) {
+    if (copiesRows) {
         if (exists && run.mode == RunMode::Skip) {
             log.append("Skip table " + N);
             log.append("");
@@ -279,6 +291,8 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
                 log.replaceLast(log.last() + "...Done");
             }
             log.append("");
+            if (run.indexesWanted && indexesAfterRows)
+                createIndexes(true);
             // Only rows that were all copied are worth comparing: a failed copy is
             // reported already.
             if (run.verify && !failure)

@@ -204,21 +204,45 @@ TEST_F(ConversionRunTest, AFailedTransferShowsItsMessageTwiceAndCountsAsFailed) 
     EXPECT_EQ(rowCount("`GOOD`"), 3);
 }
 
-TEST_F(ConversionRunTest, IndexFailuresAreLoggedAfterTheCreateBlock) {
+// A table the run creates gets its indexes after its rows (each is built in one pass
+// instead of row by row); an index that cannot be built fails the table with the server's
+// message after the insert block, and the rows stay stored.
+TEST_F(ConversionRunTest, IndexFailuresAreLoggedAfterTheRowsWhichStayStored) {
     sourceTable("X", 2);
     // Function-based indexes: Oracle lists their hidden columns, which MySQL lacks.
     source.addIndex("X_FN_1", "X", "NONUNIQUE", {"SYS_NC00003$"});
     source.addIndex("X_ID", "X", "UNIQUE", {"ID"});
     source.addIndex("X_NAME_FN", "X", "NONUNIQUE", {"NAME", "SYS_NC00004$"});
     convert({"X"});
-    ASSERT_EQ(log().size(), 10u) << ::testing::PrintToString(log());
-    EXPECT_NE(log()[2].find("SYS_NC00003$"), std::string::npos) << log()[2];
-    EXPECT_NE(log()[3].find("SYS_NC00004$"), std::string::npos) << log()[3];
-    EXPECT_EQ(log(), concat(Lines{"Create table X...Done", "", log()[2], log()[3], "",
-                                  "Insert table X 2 Rows ...Done", ""},
+    const Lines lines = log();
+    ASSERT_EQ(lines.size(), 10u) << ::testing::PrintToString(lines);
+    const std::string kept = " (the rows of table X are stored; this index was not built)";
+    EXPECT_NE(lines[4].find("SYS_NC00003$"), std::string::npos) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with(kept)) << lines[4];
+    EXPECT_NE(lines[5].find("SYS_NC00004$"), std::string::npos) << lines[5];
+    EXPECT_EQ(lines, concat(Lines{"Create table X...Done", "", "Insert table X 2 Rows ...Done", "",
+                                  lines[4], lines[5], ""},
                             failureEnd("1 of 1 table")));
     EXPECT_EQ(indexNames("X"), (Lines{"X_ID"}));
     EXPECT_EQ(rowCount("`X`"), 2);
+}
+
+// A unique index over rows that repeat its key: the rows are copied, the index fails
+// loudly, the table counts as failed.
+TEST_F(ConversionRunTest, AUniqueIndexOverRepeatedKeysFailsTheTableAndKeepsTheRows) {
+    source.addTable("D", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 40)});
+    source.exec("insert into D values (1, 'a'), (1, 'b'), (2, 'c')");
+    source.addIndex("D_ID", "D", "UNIQUE", {"ID"});
+    convert({"D"});
+    const Lines lines = log();
+    ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
+              (Lines{"Create table D...Done", "", "Insert table D 3 Rows ...Done", ""}));
+    EXPECT_NE(lines[4].find("Duplicate entry '1'"), std::string::npos) << lines[4];
+    EXPECT_TRUE(lines[4].ends_with("(the rows of table D are stored; this index was not built)"))
+        << lines[4];
+    EXPECT_EQ(rowCount("`D`"), 3);
+    EXPECT_EQ(form->failedTables, 1);
 }
 
 // With upper-case names, EMP and emp both become EMP: the second would drop and replace
@@ -393,9 +417,9 @@ TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
     shell::list::add((*this)["selecttables"], "B");
     form->click("btnext");
     // The second run begins with its connection line, as every run does.
-    EXPECT_EQ(log(), concat(concat(firstRun, {"MySQL connection not encrypted", "",
-                                              "Create table B...Done", "",
-                                              "Insert table B 3 Rows ...Done", ""}),
+    EXPECT_EQ(log(), concat(concat(firstRun,
+                                   {"MySQL connection not encrypted", "", "Create table B...Done",
+                                    "", "Insert table B 3 Rows ...Done", ""}),
                             successEnd()));
     EXPECT_EQ(form->currentStep, 6);
 }
@@ -441,8 +465,7 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
         EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
         // The file holds the whole log, the connection line first.
         EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),
-                  "MySQL connection not encrypted\r\n\r\n" + text::join(c.lines, "\r\n") +
-                      "\r\n");
+                  "MySQL connection not encrypted\r\n\r\n" + text::join(c.lines, "\r\n") + "\r\n");
         EXPECT_EQ(ui.closeCount, 1);
     }
 }
