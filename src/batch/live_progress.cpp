@@ -31,10 +31,16 @@ bool parse(const std::string& line, std::string& action, std::string& table, lon
 }
 
 std::string grouped(long long n) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), " ");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t left = digits.size() - i;
+        if (i > 0 && left % 3 == 0 && digits[i - 1] != '-')
+            out += ' ';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string duration(double seconds) {

@@ -68,13 +68,14 @@ public:
                 continue;
             }
             const size_t eq = t.find('=');
-            std::string key = normalisedKey(t.substr(0, eq));
-            std::string value = eq == std::string::npos ? "1" : unquoted(t.substr(eq + 1));
-            if (eq == std::string::npos && key.starts_with("skip-")) {
-                key = key.substr(5);
-                value = "0";
+            const std::string key = normalisedKey(t.substr(0, eq));
+            if (eq == std::string::npos) {
+                // "KEY" sets it to 1, "skip-KEY" sets KEY to 0.
+                const bool skip = key.starts_with("skip-");
+                groups[group][skip ? key.substr(5) : key] = std::string(1, skip ? '0' : '1');
+            } else {
+                groups[group][key] = unquoted(t.substr(eq + 1));
             }
-            groups[group][key] = value;
         }
     }
 
