@@ -2,32 +2,20 @@
 
 #include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_sql.h"
+#include "platform/text.h"
 
 namespace qm::engine {
-
-namespace {
-std::string quoted(std::string_view text, char quote) {
-    std::string out(1, quote);
-    for (char c : text) {
-        if (c == quote)
-            out += quote;
-        out += c;
-    }
-    out += quote;
-    return out;
-}
-}  // namespace
 
 std::string mysqlName(std::string_view name) {
     return db::mysql::quoteIdentifier(name);
 }
 
 std::string oracleName(std::string_view name) {
-    return quoted(name, '"');
+    return text::quoted(name, '"');
 }
 
 std::string oracleLiteral(std::string_view text) {
-    std::string q = quoted(text, '\'');
+    std::string q = text::quoted(text, '\'');
     return q.substr(1, q.size() - 2);
 }
 

@@ -9,6 +9,17 @@ namespace qm::engine {
 
 namespace {
 
+// The message of the error `work` raises; nothing when it succeeds.
+template <typename Work>
+std::optional<std::string> failureOf(Work&& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
 std::optional<int64_t> optionalInteger(const db::Value& v) {
     if (v.isNull())
         return std::nullopt;
@@ -67,12 +78,7 @@ bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySql
 
 std::optional<std::string> TargetTables::drop(db::SqlDataSet& mysqlexec,
                                               const std::string& mySqlName) {
-    try {
-        executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return std::nullopt;
+    return failureOf([&] { executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName)); });
 }
 
 std::optional<std::string> TargetTables::create(db::ClientDataSet& oracledata,
@@ -80,7 +86,7 @@ std::optional<std::string> TargetTables::create(db::ClientDataSet& oracledata,
                                                 const std::string& oracleName,
                                                 const std::string& mySqlName,
                                                 const std::string& charset) {
-    try {
+    return failureOf([&] {
         statement.clear();
         db::SqlDataSet& dict = oracledata.dataSet();
         dict.close();
@@ -108,10 +114,7 @@ std::optional<std::string> TargetTables::create(db::ClientDataSet& oracledata,
         mysqlexec.commandText = statement;
         copyToClipboard(statement);
         mysqlexec.execSQL();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return std::nullopt;
+    });
 }
 
 std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracledata,
@@ -150,12 +153,11 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
 
     std::vector<std::string> failures;
     for (const Index& index : indexes) {
-        try {
-            executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
-                                            " (" + index.columns + ")");
-        } catch (const Error& e) {
-            failures.push_back(e.what());
-        }
+        if (std::optional<std::string> failure = failureOf([&] {
+                executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
+                                                " (" + index.columns + ")");
+            }))
+            failures.push_back(std::move(*failure));
     }
     return failures;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <vector>
@@ -63,6 +64,7 @@ public:
         if (!cursor_->fetch())
             return false;
         values_.resize(plan_.targetColumns.size());
+        row_.clear();
         for (size_t j = 0; j < values_.size(); ++j) {
             db::Value v = cursor_->take(fromSource_ ? plan_.sourceFields[j] : j);
             // What the copy sends: the value fitted to its column (a value that does not
@@ -71,31 +73,41 @@ public:
                 db::fitToColumn(v, plan_.targetColumns[j]);
             values_[j].clear();
             appendCanonical(v, plan_.targetColumns[j], values_[j]);
+            row_ += values_[j];
         }
         return true;
     }
+    // The canonical values of the current row, one a compared column, and all of them.
     const std::vector<std::string>& values() const { return values_; }
+    const std::string& row() const { return row_; }
 
 private:
     std::unique_ptr<db::Cursor> cursor_;
     const Plan& plan_;
     bool fromSource_;
     std::vector<std::string> values_;
+    std::string row_;
 };
 
-RowDigest digestOf(RowReader& reader, std::atomic<long long>& rows, const std::atomic<bool>& stop) {
+// The digest of every row `reader` gives. `goOn` is asked after each row with the rows
+// read so far; when it answers false, the reading ends with Abort.
+RowDigest digestOf(RowReader& reader, const std::function<bool(long long)>& goOn) {
     RowDigest digest;
-    std::string row;
-    while (!stop.load(std::memory_order_relaxed) && reader.next()) {
-        row.clear();
-        for (const std::string& v : reader.values())
-            row += v;
-        digest.add(row);
-        rows.fetch_add(1, std::memory_order_relaxed);
+    long long rows = 0;
+    while (reader.next()) {
+        digest.add(reader.row());
+        if (!goOn(++rows))
+            throw Abort();
     }
-    if (stop.load())
-        throw Abort();
     return digest;
+}
+
+// Lets the window handle its events; Abort after a confirmed Stop.
+void pace(const VerifyContext& context) {
+    if (context.processEvents)
+        context.processEvents();
+    if (context.stopRequested && context.stopRequested())
+        throw Abort();
 }
 
 // A key of the target on compared columns: the primary key, or else a unique one; the
@@ -180,12 +192,8 @@ std::vector<std::string> differingRows(const VerifyRequest& r, const Plan& plan,
     bool haveTarget = target.next();
     long long steps = 0;
     while ((haveSource || haveTarget) && found.size() <= kMostListedDifferences) {
-        if (++steps % kProgressRows == 0) {
-            if (context.processEvents)
-                context.processEvents();
-            if (context.stopRequested && context.stopRequested())
-                throw Abort();
-        }
+        if (++steps % kProgressRows == 0)
+            pace(context);
         const int c = !haveSource   ? 1
                       : !haveTarget ? -1
                                     : compareKeys(source.values(), target.values(), key, plan);
@@ -238,8 +246,7 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
             shownRows = n;
             log.replaceLast(verifyProgressLine(r.oracleName, n));
         }
-        if (context.processEvents)
-            context.processEvents();
+        pace(context);
     };
     auto end = [&](const std::string& outcome) {
         log.replaceLast(verifyProgressLine(r.oracleName, sourceRows.load()) + "..." + outcome);
@@ -258,29 +265,20 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
         {
             std::future<RowDigest> sourceSide = std::async(std::launch::async, [&] {
                 RowReader reader(r.source.query(plan.sourceQuery), plan, true);
-                return digestOf(reader, sourceRows, stop);
+                return digestOf(reader, [&](long long rows) {
+                    sourceRows.store(rows, std::memory_order_relaxed);
+                    return !stop.load(std::memory_order_relaxed);
+                });
             });
             StopOnExit stopOnExit{stop};  // an error here ends the source side too
             RowReader reader(r.target.streamQuery(plan.targetQuery), plan, false);
-            std::string row;
-            long long read = 0;
-            while (reader.next()) {
-                row.clear();
-                for (const std::string& v : reader.values())
-                    row += v;
-                targetDigest.add(row);
-                if (++read % kProgressRows == 0) {
+            targetDigest = digestOf(reader, [&](long long rows) {
+                if (rows % kProgressRows == 0)
                     showProgress();
-                    if (context.stopRequested && context.stopRequested())
-                        throw Abort();
-                }
-            }
-            while (sourceSide.wait_for(std::chrono::milliseconds(100)) !=
-                   std::future_status::ready) {
+                return true;
+            });
+            while (sourceSide.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
                 showProgress();
-                if (context.stopRequested && context.stopRequested())
-                    throw Abort();
-            }
             sourceDigest = sourceSide.get();
         }
         showProgress();
@@ -290,28 +288,24 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
             return std::nullopt;
         }
         const std::vector<size_t> key = findKey(r.target, r.mySqlName, plan);
-        std::string reason;
-        if (key.empty()) {
-            if (r.merged) {
-                reason =
-                    "cannot be verified: the rows were merged into a table that held rows "
-                    "already, and it has no primary or unique key to find them by";
-            } else {
-                reason = sourceDigest.rows() != targetDigest.rows()
-                             ? "differs: the target holds " + rowsText(targetDigest.rows())
-                             : "differs: the contents differ";
-            }
+        if (key.empty() && r.merged) {
+            const std::string reason =
+                "cannot be verified: the rows were merged into a table that held rows already, "
+                "and it has no primary or unique key to find them by";
             end(reason);
             return reason;
         }
-        const std::vector<std::string> found = differingRows(r, plan, key, context);
-        if (found.empty() && r.merged) {
+        const std::vector<std::string> found =
+            key.empty() ? std::vector<std::string>{} : differingRows(r, plan, key, context);
+        // After a merge the target may hold rows of its own: every source row is there.
+        if (r.merged && found.empty()) {
             end("Done");
             return std::nullopt;
         }
-        reason = sourceDigest.rows() != targetDigest.rows() && !r.merged
-                     ? "differs: the target holds " + rowsText(targetDigest.rows())
-                     : "differs: the contents differ";
+        const std::string reason =
+            !r.merged && sourceDigest.rows() != targetDigest.rows()
+                ? "differs: the target holds " + rowsText(targetDigest.rows())
+                : "differs: the contents differ";
         end(reason);
         for (size_t i = 0; i < found.size() && i < kMostListedDifferences; ++i)
             log.append("  " + found[i]);

@@ -85,6 +85,17 @@ std::vector<std::string> splitLines(std::string_view s) {
     return lines;
 }
 
+std::string quoted(std::string_view s, char quote) {
+    std::string out(1, quote);
+    for (char c : s) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    out += quote;
+    return out;
+}
+
 std::string join(const std::vector<std::string>& lines, std::string_view sep) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -24,4 +24,8 @@ std::optional<int> toInt(std::string_view s);
 std::vector<std::string> splitLines(std::string_view s);  // at CRLF, CR or LF
 std::string join(const std::vector<std::string>& lines, std::string_view sep);
 
+// `s` between two `quote` characters, a quote inside doubled: an SQL name in double
+// quotes ("A""B") or a literal in single quotes ('it''s').
+std::string quoted(std::string_view s, char quote);
+
 }  // namespace qm::text

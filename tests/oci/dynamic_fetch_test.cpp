@@ -108,10 +108,7 @@ TEST_F(DynamicFetchTest, JsonVectorAndBooleanArriveAsTheirText) {
             " (2, NULL, NULL, NULL), (3, '{}', '[0,0,0]', 0)");
     session = connect();
     const std::unique_ptr<db::Cursor> cursor = session->query("select * from NEWER order by ID");
-    std::vector<std::string> described;
-    for (const db::Column& c : cursor->columns())
-        described.push_back(c.name + " " + c.typeName);
-    EXPECT_EQ(described,
+    EXPECT_EQ(described(*cursor),
               (std::vector<std::string>{"ID NUMBER", "DOC JSON", "EMB VECTOR", "FLAG BOOLEAN"}));
     std::vector<Row> rows;
     while (cursor->fetch())

@@ -71,6 +71,14 @@ protected:
     FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
 };
 
+// The columns of a result as "NAME TYPE", in their order.
+inline std::vector<std::string> described(const db::Cursor& cursor) {
+    std::vector<std::string> out;
+    for (const db::Column& c : cursor.columns())
+        out.push_back(c.name + " " + c.typeName);
+    return out;
+}
+
 // Every row of a query, each value as read.
 inline std::vector<std::vector<db::Value>> readAll(db::Session& session, const std::string& sql) {
     std::unique_ptr<db::Cursor> cursor = session.query(sql);

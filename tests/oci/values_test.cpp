@@ -75,10 +75,7 @@ TEST_F(ValuesTest, EveryTypeArrivesAsTheValueItHolds) {
 TEST_F(ValuesTest, ColumnsAreDescribedWithTheirOracleTypes) {
     session = connect();
     const std::unique_ptr<db::Cursor> cursor = session->query("select * from ALLTYPES");
-    std::vector<std::string> described;
-    for (const db::Column& c : cursor->columns())
-        described.push_back(c.name + " " + c.typeName);
-    EXPECT_EQ(described,
+    EXPECT_EQ(described(*cursor),
               (std::vector<std::string>{
                   "ID NUMBER", "N_PLAIN NUMBER", "N_DEC NUMBER", "N_BIG NUMBER", "V VARCHAR2",
                   "NV NVARCHAR2", "C CHAR", "D DATE", "TS TIMESTAMP",

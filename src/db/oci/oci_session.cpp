@@ -2,6 +2,7 @@
 
 #include "db/oci/oci_cursor.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace qm::db::oci {
 
@@ -18,11 +19,8 @@ public:
 
     // The optimizer's statistics: NUM_ROWS as of the last gathering, NULL when never.
     std::optional<long long> estimatedRows(const std::string& table) override {
-        std::string literal;
-        for (char c : table)
-            literal += c == '\'' ? std::string("''") : std::string(1, c);
-        OciCursor cursor(connection_,
-                         "select num_rows from user_tables where table_name = '" + literal + "'");
+        OciCursor cursor(connection_, "select num_rows from user_tables where table_name = " +
+                                          text::quoted(table, '\''));
         if (!cursor.fetch() || cursor.value(0).isNull())
             return std::nullopt;
         return std::stoll(cursor.value(0).toText());

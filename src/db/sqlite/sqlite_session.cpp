@@ -5,6 +5,7 @@
 
 #include "db/sqlite/sqlite_types.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace qm::db::sqlite {
 
@@ -89,10 +90,8 @@ public:
 
     // The sample source counts its rows: a file of its own, the count is quick.
     std::optional<long long> estimatedRows(const std::string& table) override {
-        std::string quoted = "\"";
-        for (char c : table)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        const std::unique_ptr<Cursor> cursor = query("select count(*) from " + quoted + "\"");
+        const std::unique_ptr<Cursor> cursor =
+            query("select count(*) from " + text::quoted(table, '"'));
         if (!cursor->fetch() || cursor->value(0).isNull())
             return std::nullopt;
         return std::stoll(cursor->value(0).toText());
