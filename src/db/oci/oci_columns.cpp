@@ -111,15 +111,15 @@ ColumnPlan planColumn(const Described& d) {
             return plan(d, ColumnType::Binary, "RAW", Reading::Bytes, sqlt::kBin,
                         std::max<size_t>(d.dataSize, 1));
         case sqlt::kLng:
-            return dynamicPlan(d, ColumnType::Text, "LONG", Reading::LongText, sqlt::kLng);
+            return dynamicPlan(d, ColumnType::Text, "LONG", Reading::Text, sqlt::kLng);
         case sqlt::kLbi:
-            return dynamicPlan(d, ColumnType::Binary, "LONG RAW", Reading::LongBytes, sqlt::kLbi);
+            return dynamicPlan(d, ColumnType::Binary, "LONG RAW", Reading::Bytes, sqlt::kLbi);
         // The newer types have no bound a fixed buffer could hold; their text is asked for
         // as LONG text, whole.
         case sqlt::kJson:
-            return dynamicPlan(d, ColumnType::Text, "JSON", Reading::LongText, sqlt::kLng);
+            return dynamicPlan(d, ColumnType::Text, "JSON", Reading::Text, sqlt::kLng);
         case sqlt::kVector:
-            return dynamicPlan(d, ColumnType::Text, "VECTOR", Reading::LongText, sqlt::kLng);
+            return dynamicPlan(d, ColumnType::Text, "VECTOR", Reading::Text, sqlt::kLng);
         case sqlt::kBoolean:
             return plan(d, ColumnType::Text, "BOOLEAN", Reading::Text, sqlt::kChr,
                         kBooleanTextBytes);

@@ -32,15 +32,13 @@ struct Described {
 };
 
 enum class Reading {
-    Text,           // character data, and intervals
+    Text,           // character data and intervals; LONG, JSON and VECTOR when dynamic
     Decimal,        // NUMBER and FLOAT as exact text
     DateTime,       // DATE, TIMESTAMP, TIMESTAMP WITH LOCAL TIME ZONE (in UTC)
     ZonedDateTime,  // TIMESTAMP WITH TIME ZONE, moved to UTC
     Float,          // BINARY_FLOAT
     Double,         // BINARY_DOUBLE
-    Bytes,          // RAW
-    LongText,       // LONG, and JSON and VECTOR as their text
-    LongBytes,      // LONG RAW
+    Bytes,          // RAW; LONG RAW when dynamic
     ClobText,       // CLOB and NCLOB through a locator
     BlobBytes,      // BLOB through a locator
 };

@@ -73,9 +73,14 @@ struct OciCursor::DynamicValue {
     }
     // Counts the piece the client has filled.
     void finishPiece() {
-        if (filling)
-            used += pieceLength;
+        if (filling)  // never past the room given, whatever length the client claims
+            used = std::min(used + pieceLength, bytes.size());
         filling = false;
+    }
+    // After the fetch: the value is the pieces, without the room left over.
+    void finish() {
+        finishPiece();
+        bytes.resize(used);
     }
 };
 
@@ -259,10 +264,8 @@ bool OciCursor::fetchArray() {
     fetchedRows_ = std::min<size_t>(rows, arrayRows_);
     nextRow_ = 0;
     for (ColumnBuffer& b : buffers_) {
-        for (size_t r = 0; b.plan.dynamic && r < fetchedRows_; ++r) {
-            b.values[r].finishPiece();
-            b.values[r].bytes.resize(std::min(b.values[r].used, b.values[r].bytes.size()));
-        }
+        for (size_t r = 0; b.plan.dynamic && r < fetchedRows_; ++r)
+            b.values[r].finish();
     }
     return fetchedRows_ > 0;
 }
@@ -296,8 +299,8 @@ Value OciCursor::read(ColumnBuffer& b, size_t row) {
             throw Error(tooLong(p));
         }
         std::string bytes = std::move(v.bytes);
-        return p.reading == Reading::LongBytes ? Value::bytes(std::move(bytes))
-                                               : Value::text(std::move(bytes));
+        return p.reading == Reading::Bytes ? Value::bytes(std::move(bytes))
+                                           : Value::text(std::move(bytes));
     }
     if (p.reading == Reading::ClobText || p.reading == Reading::BlobBytes) {
         const LobKind kind = p.reading == Reading::BlobBytes   ? LobKind::Blob
@@ -312,7 +315,6 @@ Value OciCursor::read(ColumnBuffer& b, size_t row) {
     const std::string_view text(cell, length);
     switch (p.reading) {
         case Reading::Text:
-        case Reading::LongText:
             return Value::text(std::string(text));
         case Reading::Decimal:
             return Value::decimal(std::string(text));
@@ -338,7 +340,6 @@ Value OciCursor::read(ColumnBuffer& b, size_t row) {
             return Value::real(v);
         }
         case Reading::Bytes:
-        case Reading::LongBytes:
             return Value::bytes(std::string(text));
         case Reading::ClobText:
         case Reading::BlobBytes:
