@@ -171,7 +171,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         }
         files.erase(files.begin());
     }
-    if (files.empty() || files.front().starts_with("--")) {
+    if (files.empty()) {
         err << headlessUsage();
         return kNotStarted;
     }

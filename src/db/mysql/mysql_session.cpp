@@ -358,7 +358,6 @@ std::optional<unsigned long> optionSize(const std::optional<std::string>& text) 
 std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     ConnectOptions o = parseConnectOptions(paramLines);
     const OptionValues files = optionValuesFromEnvironment();
-    const TlsSettings tls = tlsSettings(files);
     // The wizard's host, port and names win; what it leaves empty the option files give.
     if (o.user.empty())
         o.user = files.get("user").value_or("");
@@ -367,6 +366,12 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     if (o.database.empty())
         o.database = files.get("database").value_or("");
     const std::string socket = o.local ? files.getOwn("socket").value_or("") : std::string();
+    // A socket connection does not leave the computer, and takes no TLS.
+    TlsSettings tls;
+    if (socket.empty())
+        tls = tlsSettings(files);
+    else
+        tls.mode = TlsMode::Disabled;
     const ApplyPath path = applyPathFromEnvironment();
     const WaitLimits limits = waitLimitsFromEnvironment();
     MYSQL* raw = mysql_init(nullptr);
@@ -376,7 +381,7 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     mysql_optionsv(raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned protocol = socket.empty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
     mysql_optionsv(raw, MYSQL_OPT_PROTOCOL, &protocol);
-    applyTls(raw, socket.empty() ? tls : TlsSettings{TlsMode::Disabled, {}, {}, {}, {}, {}});
+    applyTls(raw, tls);
     if (const auto seconds = files.get("connect-timeout")) {
         unsigned timeout = static_cast<unsigned>(std::strtoul(seconds->c_str(), nullptr, 10));
         if (timeout > 0)
@@ -396,8 +401,7 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
                            socket.empty() ? nullptr : socket.c_str(), 0) == nullptr) {
         throw Error(lastError(raw));
     }
-    if (socket.empty())
-        requireTls(raw, tls);
+    requireTls(raw, tls);
     return std::make_unique<MysqlSession>(std::move(connection), o.charset, path, limits,
                                           transportText(raw, tls, !socket.empty()));
 }
