@@ -116,6 +116,9 @@ start_server() {
     fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+    # A temporary directory of its own: servers that share /tmp can trip over each other's
+    # temporary tables while they bootstrap.
+    mkdir -p "$dir/tmp"
 
     local me
     me=$(id -un)
@@ -136,7 +139,7 @@ start_server() {
     # there is no password-less or built-in-password account.
     if ! "$install_db" --no-defaults --datadir="$dir/data" "${as_user[@]}" \
         --auth-root-authentication-method=socket --auth-root-socket-user="$me" \
-        --skip-test-db >"$dir/install.log" 2>&1; then
+        --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1; then
         cat "$dir/install.log" >&2
         die "mariadb-install-db failed (log: $dir/install.log)"
     fi
@@ -177,7 +180,7 @@ QM_MYSQL_TLS_OTHER_CA=$tls/other-ca.pem"
         setsid "$mariadbd" --no-defaults "${as_user[@]}" \
             --datadir="$dir/data" --socket="$socket" --port="$port" \
             --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
-            --log-error="$dir/error.log" \
+            --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
             --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
             --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
             --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
