@@ -8,6 +8,7 @@
 #include "batch/live_progress.h"
 #include "batch/run_log_path.h"
 #include "engine/target_tables.h"
+#include "platform/system_text.h"
 #include "shell/error_display.h"
 #include "shell/wizard.h"
 
@@ -164,7 +165,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
             quiet = true;
         } else if (option.starts_with("--defaults-file=") && option.size() > 16) {
             // Read by the MySQL driver when it connects, as the mysql tools read it.
-            ::setenv("QUILLMERE_MYSQL_DEFAULTS_FILE", option.substr(16).c_str(), 1);
+            platform::setEnvironmentValue("QUILLMERE_MYSQL_DEFAULTS_FILE", option.substr(16));
         } else {
             err << "Error: unknown option " << option << "\n" << headlessUsage();
             return kNotStarted;

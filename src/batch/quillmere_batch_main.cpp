@@ -1,14 +1,18 @@
 // quillmere-batch: the unattended conversion without a window.
-#include <unistd.h>
-
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "batch/headless_runner.h"
 #include "db/driver.h"
-#include "platform/linux_services.h"
+#include "platform/system_services.h"
+#include "platform/system_text.h"
 #include "platform/termination_signals.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 class NoClipboard : public qm::platform::Clipboard {
@@ -19,10 +23,8 @@ class NoOpener : public qm::platform::AddressOpener {
 public:
     void open(const std::string&) override {}
 };
-}  // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << qm::batch::headlessUsage();
         return 0;
@@ -33,10 +35,27 @@ int main(int argc, char** argv) {
     }
     NoClipboard clipboard;
     NoOpener opener;
-    qm::platform::LinuxServices platformServices(clipboard, opener);
+    qm::platform::SystemServices platformServices(clipboard, opener);
     qm::db::DefaultConnectionFactory connections;
     qm::platform::watchTerminationSignals();
     return qm::batch::runHeadless(args, platformServices.services, connections, std::cout,
                                   std::cerr, &qm::platform::terminationRequested,
-                                  ::isatty(STDERR_FILENO) == 1);
+                                  qm::platform::isTerminal(stderr));
 }
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as the system has them (UTF-16), so that a settings file named in any
+// script arrives intact; the console shows the UTF-8 the program writes.
+int wmain(int argc, wchar_t** argv) {
+    ::SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(qm::platform::utf8Of(std::filesystem::path(argv[i])));
+    return run(args);
+}
+#else
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

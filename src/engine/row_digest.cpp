@@ -1,13 +1,12 @@
 #include "engine/row_digest.h"
 
-#include <sodium.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "engine/blake2b.h"
 #include "platform/error.h"
 
 namespace qm::engine {
@@ -291,13 +290,8 @@ std::string canonicalText(std::string_view canonicalValue, const db::Column& col
 }
 
 void RowDigest::add(std::string_view canonicalRow) {
-    static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw Error("The hash library could not be started");
-    unsigned char hash[16];
-    crypto_generichash(hash, sizeof hash,
-                       reinterpret_cast<const unsigned char*>(canonicalRow.data()),
-                       canonicalRow.size(), nullptr, 0);
+    uint8_t hash[16];
+    blake2b(hash, canonicalRow);
     uint64_t low = 0;
     uint64_t high = 0;
     std::memcpy(&low, hash, 8);
