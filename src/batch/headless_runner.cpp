@@ -178,7 +178,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     }
     // Refused before the window exists, so that nothing at all is written, the saved
     // settings of its end included.
-    if (const auto refusal = runLogOverwritesSettings(files.front())) {
+    if (const auto refusal = runLogOverwritesSettings(platform::pathFromUtf8(files.front()))) {
         err << "Error: " << *refusal << '\n';
         return kNotStarted;
     }

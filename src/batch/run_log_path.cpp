@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/system_text.h"
 #include "platform/text_file.h"
 
 namespace qm::batch {
@@ -33,8 +34,8 @@ std::optional<std::string> runLogOverwritesSettings(const std::filesystem::path&
     const std::filesystem::path log = runLogPath(settingsFile);
     if (!sameFile(settingsFile, log))
         return std::nullopt;
-    return "The settings file \"" + settingsFile.string() +
-           "\" cannot be run: its run log would be written to \"" + log.string() +
+    return "The settings file \"" + platform::utf8Of(settingsFile) +
+           "\" cannot be run: its run log would be written to \"" + platform::utf8Of(log) +
            "\", over the settings file itself. Give the settings file another extension, "
            "such as .qmset.";
 }

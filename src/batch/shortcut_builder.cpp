@@ -2,6 +2,7 @@
 
 #include "batch/settings_file.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "platform/text_file.h"
 #include "shell/error_display.h"
 #include "shell/wizard.h"
@@ -145,7 +146,8 @@ void ShortcutBuilder::reselectTables() {
 }
 
 void ShortcutBuilder::createShortcut() {
-    const std::optional<std::string> chosen = ui_.runSaveDialog("desktop", kLauncherFilter);
+    const std::optional<std::string> chosen =
+        ui_.runSaveDialog(kLauncherExtension, kLauncherFilter);
     if (!chosen)
         return;
     if (wizard_ == nullptr)
@@ -173,21 +175,23 @@ void ShortcutBuilder::createShortcut() {
     if (form_["rgselecttable"].itemIndex == 0)
         settings.tables = form_["mysqltableselect"].items;
 
-    const std::filesystem::path settingsPath = platform::replaceExtension(*chosen, ".qmset");
-    const std::filesystem::path logPath = platform::replaceExtension(*chosen, ".log");
+    const std::filesystem::path launcher = platform::pathFromUtf8(*chosen);
+    const std::filesystem::path settingsPath = platform::replaceExtension(launcher, ".qmset");
+    const std::filesystem::path logPath = platform::replaceExtension(launcher, ".log");
     // Under either name the launcher would overwrite its settings file, or the run's log
     // would overwrite the launcher, while the message below still reported success.
-    if (std::filesystem::path(*chosen) == settingsPath ||
-        std::filesystem::path(*chosen) == logPath) {
+    if (launcher == settingsPath || launcher == logPath) {
         throw qm::Error("The launcher cannot be saved as \"" + *chosen +
                         "\": its settings file and its log take that name. Choose a name "
-                        "ending in .desktop.");
+                        "ending in ." +
+                        std::string(kLauncherExtension) + ".");
     }
+    const std::string settingsName = platform::utf8Of(settingsPath);
     writeSettingsFile(settingsPath, settingsFileLines(settings, services_.secrets));
-    services_.shortcuts.write(program_, "\"" + settingsPath.string() + "\"", *chosen);
+    services_.shortcuts.write(program_, "\"" + settingsName + "\"", launcher);
     ui_.showMessage("Success to create \"" + *chosen + "\"." + "\r" + "Create setting file \"" +
-                    settingsPath.string() + "\" OK." + "\r" + "It will build a log file \"" +
-                    logPath.string() + "\" after running with this Shortcut File.");
+                    settingsName + "\" OK." + "\r" + "It will build a log file \"" +
+                    platform::utf8Of(logPath) + "\" after running with this Shortcut File.");
     ui_.closeBuilder();
 }
 

@@ -35,7 +35,13 @@ public:
     void createShortcut();
 
     // The save dialog's filter.
+#ifdef _WIN32
+    static constexpr const char* kLauncherExtension = "lnk";
+    static constexpr const char* kLauncherFilter = "lnk (*.lnk)";
+#else
+    static constexpr const char* kLauncherExtension = "desktop";
     static constexpr const char* kLauncherFilter = "Launchers (*.desktop)";
+#endif
 
 private:
     shell::UiPort& ui_;

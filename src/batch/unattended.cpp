@@ -10,6 +10,7 @@
 #include "batch/run_log_path.h"
 #include "batch/settings_file.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "platform/text.h"
 #include "shell/wizard.h"
 
@@ -29,14 +30,16 @@ std::string Wizard::batchValue(std::string_view key) const {
 }
 
 void Wizard::startUnattended() {
-    if (const auto refusal = batch::runLogOverwritesSettings(options_.args.front())) {
+    if (const auto refusal =
+            batch::runLogOverwritesSettings(platform::pathFromUtf8(options_.args.front()))) {
         // Not even the log may be written: it would take the settings file's place.
         terminateRequested = true;
         throw Error(*refusal);
     }
     log_.append("Start time:" + services_.clock.nowText());
     try {
-        form_["ValueListEditorbat"].items = batch::loadSettingsFile(options_.args.front()).lines();
+        form_["ValueListEditorbat"].items =
+            batch::loadSettingsFile(platform::pathFromUtf8(options_.args.front())).lines();
         batchKeys_.rebuild();
     } catch (const Error& e) {
         log_.append(e.what());

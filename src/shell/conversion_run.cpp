@@ -5,6 +5,7 @@
 #include "engine/target_name.h"
 #include "engine/verify_rows.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "shell/wizard.h"
@@ -305,8 +306,9 @@ bool Wizard::convertTable(const std::string& T, const std::string& N, const RunS
 void Wizard::writeBatchLog() {
     if (options_.args.empty())
         return;
-    platform::writeTextFile(platform::replaceExtension(options_.args.front(), ".log"),
-                            form_["sc"].items);
+    platform::writeTextFile(
+        platform::replaceExtension(platform::pathFromUtf8(options_.args.front()), ".log"),
+        form_["sc"].items);
 }
 
 }  // namespace qm::shell

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "platform/text.h"
 
 namespace qm::db::mysql {
@@ -117,10 +118,22 @@ void OptionValues::set(const std::string& key, const std::string& value, bool ow
 
 std::vector<std::filesystem::path> optionFilePaths(const char* defaultsFile, const char* home) {
     if (defaultsFile != nullptr && *defaultsFile != '\0')
-        return {defaultsFile};
+        return {platform::pathFromUtf8(defaultsFile)};
+#ifdef _WIN32
+    // Where the MySQL and MariaDB clients of Windows look: the Windows folder, the root of
+    // drive C:, then the user's own file in the profile folder.
+    std::vector<std::filesystem::path> files;
+    if (const auto windows = platform::environmentValue("WINDIR")) {
+        files.push_back(platform::pathFromUtf8(*windows) / "my.ini");
+        files.push_back(platform::pathFromUtf8(*windows) / "my.cnf");
+    }
+    files.push_back("C:\\my.ini");
+    files.push_back("C:\\my.cnf");
+#else
     std::vector<std::filesystem::path> files = {"/etc/my.cnf", "/etc/mysql/my.cnf"};
+#endif
     if (home != nullptr && *home != '\0')
-        files.push_back(std::filesystem::path(home) / ".my.cnf");
+        files.push_back(platform::pathFromUtf8(home) / ".my.cnf");
     return files;
 }
 
@@ -129,7 +142,8 @@ OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files,
     if (firstIsRequired && !files.empty()) {
         std::ifstream probe(files.front());
         if (!probe) {
-            throw Error("The MySQL option file \"" + files.front().string() + "\" cannot be read");
+            throw Error("The MySQL option file \"" + platform::utf8Of(files.front()) +
+                        "\" cannot be read");
         }
     }
     Reader reader;
@@ -148,9 +162,16 @@ OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files,
 }
 
 OptionValues optionValuesFromEnvironment() {
-    const char* setting = std::getenv(kSettingName);
-    const bool named = setting != nullptr && *setting != '\0';
-    return readOptionFiles(optionFilePaths(setting, std::getenv("HOME")), named);
+    const std::optional<std::string> setting = platform::environmentValue(kSettingName);
+    const bool named = setting && !setting->empty();
+#ifdef _WIN32
+    const std::optional<std::string> home = platform::environmentValue("USERPROFILE");
+#else
+    const std::optional<std::string> home = platform::environmentValue("HOME");
+#endif
+    return readOptionFiles(
+        optionFilePaths(setting ? setting->c_str() : nullptr, home ? home->c_str() : nullptr),
+        named);
 }
 
 }  // namespace qm::db::mysql

@@ -9,6 +9,8 @@
 //   2. the plain names libclntsh.so, libclntsh.so.23.1, .21.1, .20.1, .19.1, .18.1,
 //      .12.1, .11.1, which the system's loader finds on the library path;
 //   3. $ORACLE_HOME/lib/libclntsh.so.
+// On Windows the library is oci.dll: in the setting's folder, then on PATH (the usual
+// search), then in %ORACLE_HOME%\bin.
 // A library that opened stays open for the rest of the process: the Oracle client keeps
 // threads and exit handlers of its own, and taking its code away under them would crash.
 #pragma once
@@ -43,8 +45,8 @@ struct Functions {
     LobRead2Fn lobRead2 = nullptr;
 };
 
-// Gives back a dlopen handle. Libraries are opened with RTLD_NODELETE, so this only
-// drops the reference: the code stays mapped.
+// Gives back a library handle. Libraries are opened with RTLD_NODELETE (pinned on
+// Windows), so this only drops the reference: the code stays mapped.
 struct CloseLibrary {
     void operator()(void* handle) const;
 };
