@@ -283,7 +283,15 @@ TEST_F(ConversionRunTest, ALostServerFailsItsTableAndTheRunEndsWithItsClosingLin
     const Lines lines = log();
     ASSERT_EQ(lines.size(), 11u) << ::testing::PrintToString(lines);
     const long long stored = rowCount("`T`");
-    EXPECT_EQ(lines[2], engine::progressLine("T", stored));
+    if (lines[3].find("the server may have stored them") == std::string::npos) {
+        EXPECT_EQ(lines[2], engine::progressLine("T", stored));
+    } else {
+        // The connection went while the server committed a batch: the server may have kept
+        // it, so the line counts only what was confirmed, and the failure says so.
+        EXPECT_TRUE(lines[2] == engine::progressLine("T", stored) ||
+                    lines[2] == engine::progressLine("T", stored - 100))
+            << lines[2] << " with " << stored << " rows stored";
+    }
     EXPECT_FALSE(lines[3].empty());
     EXPECT_EQ(lines[4], lines[3]);
     EXPECT_EQ(Lines(lines.begin() + 5, lines.end()),

@@ -381,7 +381,7 @@ private:
             ok = rollback(outcome);
         } else if (const Clock::time_point committing = Clock::now();
                    mysql_real_query(handle(), "COMMIT", 6) != 0) {
-            outcome.failure = failureText(handle(), committing, limits_);
+            outcome.failure = commitFailureText(handle(), committing, limits_, sent);
             ok = false;
         } else {
             outcome.result.committed = sent;

@@ -162,7 +162,9 @@ public:
             result.committed = undoable ? 0 : stored;
             return result;
         }
-        run("COMMIT");
+        const Clock::time_point committing = Clock::now();
+        if (mysql_real_query(handle(), "COMMIT", 6) != 0)
+            throw Error(commitFailureText(handle(), committing, limits_, batch.rows.size()));
         result.committed = batch.rows.size();
         return result;
     }

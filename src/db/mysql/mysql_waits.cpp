@@ -67,4 +67,15 @@ std::string failureText(MYSQL* connection, Clock::time_point started, const Wait
     return message;
 }
 
+std::string commitFailureText(MYSQL* connection, Clock::time_point started,
+                              const WaitLimits& limits, size_t rows) {
+    const bool lost = connectionGone(mysql_errno(connection));
+    std::string message = failureText(connection, started, limits);
+    if (lost) {
+        message += " (the connection was lost during the commit of the last " +
+                   std::to_string(rows) + " rows: the server may have stored them)";
+    }
+    return message;
+}
+
 }  // namespace qm::db::mysql

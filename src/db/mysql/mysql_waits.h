@@ -35,6 +35,12 @@ using Clock = std::chrono::steady_clock;
 // within the network timeout.
 std::string failureText(MYSQL* connection, Clock::time_point started, const WaitLimits& limits);
 
+// The failure of the COMMIT of `rows` rows. When the connection was lost during it, the
+// server may have committed before the answer went missing, so the rows are in doubt: the
+// message says so, as the count of rows stored cannot include them.
+std::string commitFailureText(MYSQL* connection, Clock::time_point started,
+                              const WaitLimits& limits, size_t rows);
+
 // True for the client's codes of a connection that is gone (2006, 2013, 2055).
 bool connectionGone(unsigned code);
 
