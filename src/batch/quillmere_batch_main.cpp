@@ -49,6 +49,11 @@ int run(const std::vector<std::string>& args) {
 // script arrives intact; the console shows the UTF-8 the program writes.
 int wmain(int argc, wchar_t** argv) {
     ::SetConsoleOutputCP(CP_UTF8);
+    // The MySQL client's authentication plugins ship in the program's folder.
+    if (!qm::platform::environmentValue("MARIADB_PLUGIN_DIR")) {
+        const std::filesystem::path plugins = qm::platform::programPath().parent_path() / "plugin";
+        qm::platform::setEnvironmentValue("MARIADB_PLUGIN_DIR", qm::platform::utf8Of(plugins));
+    }
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(qm::platform::utf8Of(std::filesystem::path(argv[i])));
