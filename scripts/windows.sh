@@ -117,7 +117,8 @@ rm -rf "$build/package"
 cmake --install "$build" --prefix "$stage" --component windows_package >&2
 zip=$build/$name.zip
 rm -f "$zip"
-(cd "$build/package" && cmake -E tar cf "$zip" --format=zip "$name")
+# The programs at the zip's top level, as scripts that unpack it expect them.
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
 
 if ((run_tests)); then
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 >&2
