@@ -24,6 +24,21 @@ public:
     void open(const std::string&) override {}
 };
 
+// True when the live progress line can be kept on stderr: a terminal, and on Windows one
+// that takes the VT sequences the line is redrawn with (Windows 10 and later).
+bool liveLinePossible() {
+    if (!qm::platform::isTerminal(stderr))
+        return false;
+#ifdef _WIN32
+    const HANDLE console = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return ::GetConsoleMode(console, &mode) != 0 &&
+           ::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+    return true;
+#endif
+}
+
 int run(const std::vector<std::string>& args) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << qm::batch::headlessUsage();
@@ -40,7 +55,7 @@ int run(const std::vector<std::string>& args) {
     qm::platform::watchTerminationSignals();
     return qm::batch::runHeadless(args, platformServices.services, connections, std::cout,
                                   std::cerr, &qm::platform::terminationRequested,
-                                  qm::platform::isTerminal(stderr));
+                                  liveLinePossible());
 }
 }  // namespace
 
