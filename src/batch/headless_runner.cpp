@@ -8,6 +8,7 @@
 #include "batch/live_progress.h"
 #include "batch/run_log_path.h"
 #include "engine/target_tables.h"
+#include "platform/no_desktop.h"
 #include "platform/system_text.h"
 #include "shell/error_display.h"
 #include "shell/wizard.h"
@@ -96,12 +97,6 @@ private:
     std::function<void()> timer_;
 };
 
-// Clipboard copies serve a person at a desktop; unattended, they go nowhere.
-class NoClipboard : public platform::Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
-
 // Schedulers read the error stream: whatever the log says about a run that did not start
 // or that ended with errors is said there too.
 
@@ -183,7 +178,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         return kNotStarted;
     }
     HeadlessUi ui(out, err);
-    NoClipboard clipboard;
+    platform::NoClipboard clipboard;
     shell::Wizard form(ui, services, connections, shell::Wizard::Options{files, {}, verify});
     engine::TargetTables targetTables(clipboard);
     form.setTargetTables(&targetTables);

@@ -6,6 +6,7 @@
 
 #include "batch/headless_runner.h"
 #include "db/driver.h"
+#include "platform/no_desktop.h"
 #include "platform/system_services.h"
 #include "platform/system_text.h"
 #include "platform/termination_signals.h"
@@ -15,14 +16,6 @@
 #endif
 
 namespace {
-class NoClipboard : public qm::platform::Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
-class NoOpener : public qm::platform::AddressOpener {
-public:
-    void open(const std::string&) override {}
-};
 
 // True when the live progress line can be kept on stderr: a terminal, and on Windows one
 // that takes the VT sequences the line is redrawn with (Windows 10 and later).
@@ -48,8 +41,8 @@ int run(const std::vector<std::string>& args) {
         std::cout << "quillmere-batch " << QUILLMERE_VERSION << '\n';
         return 0;
     }
-    NoClipboard clipboard;
-    NoOpener opener;
+    qm::platform::NoClipboard clipboard;
+    qm::platform::NoAddressOpener opener;
     qm::platform::SystemServices platformServices(clipboard, opener);
     qm::db::DefaultConnectionFactory connections;
     qm::platform::watchTerminationSignals();
@@ -69,10 +62,7 @@ int wmain(int argc, wchar_t** argv) {
         const std::filesystem::path plugins = qm::platform::programPath().parent_path() / "plugin";
         qm::platform::setEnvironmentValue("MARIADB_PLUGIN_DIR", qm::platform::utf8Of(plugins));
     }
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(qm::platform::utf8Of(std::filesystem::path(argv[i])));
-    return run(args);
+    return run(qm::platform::utf8Arguments(argc, argv));
 }
 #else
 int main(int argc, char** argv) {

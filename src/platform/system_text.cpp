@@ -52,6 +52,13 @@ void setEnvironmentValue(const char* name, const std::string& value) {
     ::_wputenv_s(wideName.c_str(), wideValue.c_str());
 }
 
+std::vector<std::string> utf8Arguments(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(utf8Of(std::filesystem::path(argv[i])));
+    return args;
+}
+
 bool isTerminal(std::FILE* stream) {
     DWORD mode = 0;
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::platform {
 
@@ -26,5 +27,10 @@ void setEnvironmentValue(const char* name, const std::string& value);
 
 // True when `stream` (stdout or stderr) is an interactive console or terminal.
 bool isTerminal(std::FILE* stream);
+
+#ifdef _WIN32
+// The arguments of wmain after the program's name, as UTF-8.
+std::vector<std::string> utf8Arguments(int argc, wchar_t** argv);
+#endif
 
 }  // namespace qm::platform
