@@ -4,6 +4,10 @@
 // of an earlier run standing beside the settings file. Once watched, the two signals only
 // set a flag: the run polls it like a confirmed Stop, finishes the batch in flight, writes
 // its closing lines and the log, and the program ends by itself.
+//
+// On Windows the console's control events stand for the two signals: Ctrl+C, Ctrl+Break
+// and closing the console window (the system then allows the process a few seconds
+// before it ends it). There `wakeFd` is not used.
 #pragma once
 
 namespace qm::platform {
