@@ -2,18 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace qm::platform {
 namespace {
 
-class DpapiProtector : public ::testing::TestWithParam<std::string> {
+struct Password {
+    const char* name;
+    std::string plain;
+};
+
+// Names the case in test output instead of printing the password.
+void PrintTo(const Password& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DpapiProtector : public ::testing::TestWithParam<Password> {
 protected:
     DpapiSecretProtector protector;
 };
 
 TEST_P(DpapiProtector, ProtectsAndOpensAgain) {
-    const std::string& plain = GetParam();
+    const std::string& plain = GetParam().plain;
     const std::string stored = protector.protect(plain);
     EXPECT_TRUE(stored.starts_with("qmenc1:")) << stored;
     if (!plain.empty()) {
@@ -25,9 +36,13 @@ TEST_P(DpapiProtector, ProtectsAndOpensAgain) {
     EXPECT_EQ(protector.unprotect(stored), plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Passwords, DpapiProtector,
-                         ::testing::Values("", "tiger", "pä ss wörd 汉字", "line\r\nbreak",
-                                           std::string("nul\0inside", 10), std::string(3000, 'x')));
+INSTANTIATE_TEST_SUITE_P(Table, DpapiProtector,
+                         ::testing::Values(Password{"Empty", ""}, Password{"Ascii", "tiger"},
+                                           Password{"BlanksAndTwoScripts", "pä ss wörd 汉字"},
+                                           Password{"LineBreak", "line\r\nbreak"},
+                                           Password{"ZeroByteInside",
+                                                    std::string("nul\0inside", 10)},
+                                           Password{"Long", std::string(3000, 'x')}));
 
 TEST(DpapiProtectorForm, TheTagIsTheLinuxBuildsSoEitherKnowsTheOthersValuesAsProtected) {
     EXPECT_EQ(DpapiSecretProtector::kTag, "qmenc1:");
