@@ -11,7 +11,9 @@
 
 #include "batch/settings_file.h"
 #include "batch/wizard_values.h"
+#include "platform/system_text.h"
 #include "shell/wizard_fixture.h"
+#include "support/system_reason.h"
 
 namespace qm::test {
 namespace {
@@ -359,9 +361,9 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     makeForm({missing.string(), "ignored second argument"}, false);
     form->start();
 
-    const Lines expectedLog = {
-        "Start time:01/02/2024 10:20:30",
-        "Cannot open file \"" + missing.string() + "\". No such file or directory"};
+    const Lines expectedLog = {"Start time:01/02/2024 10:20:30",
+                               "Cannot open file \"" + platform::utf8Of(missing) + "\". " +
+                                   test::reasonFor(test::Failure::NoSuchFile)};
     EXPECT_EQ((*this)["sc"].items, expectedLog);
     EXPECT_EQ(fileBytes(missing.parent_path() / "x.y.log"), crlf(expectedLog));
     EXPECT_TRUE(form->terminateRequested);

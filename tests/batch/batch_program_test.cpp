@@ -2,7 +2,10 @@
 // home, against the throwaway MariaDB server.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -15,14 +18,21 @@
 
 #include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
-#include "child_process.h"
+#include "platform/system_text.h"
+#include "shell/wizard.h"
+#include "support/child_process.h"
+#include "support/fake_ui.h"
+#include "support/recording_factory.h"
+#include "support/system_reason.h"
+
+#ifdef _WIN32
+#include "platform/windows_settings_store.h"
+#else
 #include "platform/desktop_shortcut.h"
 #include "platform/settings_file_store.h"
 #include "platform/sodium_secret_protector.h"
-#include "shell/wizard.h"
 #include "support/desktop_entry_reader.h"
-#include "support/fake_ui.h"
-#include "support/recording_factory.h"
+#endif
 
 namespace qm::test {
 namespace {
@@ -37,16 +47,25 @@ public:
     }
 };
 
+// The end of a line the program writes to its standard streams: a Windows console
+// program writes them in text mode.
+#ifdef _WIN32
+constexpr const char* kEol = "\r\n";
+#else
+constexpr const char* kEol = "\n";
+
 unsigned permissions(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
 }
+#endif
 
 // The table names a sample-source file lists in its catalogue, sorted.
 Lines catalogueOf(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     Lines names;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(platform::utf8Of(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "select table_name from user_tables order by table_name", -1,
                                &st, nullptr) == SQLITE_OK) {
@@ -103,7 +122,7 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
     const Lines catalogue = catalogueOf(sample);
     ASSERT_FALSE(catalogue.empty()) << sample;
     batch::BatchSettings s = settings();
-    s.oracleh = "sqlite:" + sample.string();
+    s.oracleh = "sqlite:" + platform::utf8Of(sample);
     const ChildResult r = runProgram({plainSettings(s).string()});
     EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_EQ(r.err, "");
@@ -114,9 +133,16 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
     EXPECT_EQ(log.end()[-2],
               "Wizard has migrated your Oracle database to MySQL server successfully.");
     EXPECT_EQ(tablesInMySql(), catalogue);
+#ifdef _WIN32
+    // The end saved the run's settings in the user's registry key.
+    const auto saved = platform::WindowsSettingsStore().read();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->at("oracleh"), s.oracleh);
+#else
     // The end saved the run's settings, privately, in the session's own folder.
     EXPECT_EQ(permissions(configHome / "Ferrowick" / "Quillmere.conf"), 0600u);
     EXPECT_TRUE(std::filesystem::is_directory(root / "data" / "Ferrowick"));
+#endif
 }
 
 // On a terminal a live line follows the table in progress on standard error; in a pipe
@@ -126,7 +152,10 @@ TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
     source.exec(
         "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
         "where n < 30000) select n, 'row ' || n from seq");
-    const std::string file = plainSettings(settings()).string();
+    const std::string file = platform::utf8Of(plainSettings(settings()));
+#ifndef _WIN32
+    // (A console cannot be handed to a program started here under Wine, which runs the
+    // tests without one: on Windows only the pipe's side is checked.)
     auto quoted = [](const std::string& s) { return "'" + s + "'"; };
     // script(1) runs the program with a pseudo-terminal for its streams.
     std::map<std::string, std::string> env = {{"HOME", (root / "home").string()},
@@ -150,6 +179,7 @@ TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
                  env, root, root);
     EXPECT_EQ(quiet.exitCode, 0) << quiet.out << quiet.err;
     EXPECT_EQ(quiet.out.find("\033[K"), std::string::npos) << quiet.out;
+#endif
 
     const ChildResult piped = runProgram({file});
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
@@ -212,11 +242,14 @@ TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
     });
     ASSERT_NE(closing, log.end());
     // A scheduler reads the error stream: the closing line is there as well as in the log.
-    EXPECT_EQ(r.err, *closing + "\n");
-    EXPECT_NE(r.out.find(*closing + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, *closing + kEol);
+    EXPECT_NE(r.out.find(*closing + kEol), std::string::npos) << r.out;
     EXPECT_EQ(rowCount("JOBS"), 3) << "the other tables still convert";
 }
 
+#ifndef _WIN32
+// (Windows has no signals to send to another program; its console's Ctrl+C and Ctrl+Break
+// are tested with the other Windows services.)
 // SIGTERM and SIGINT during a transfer: the batch handed over is stored and counted, the
 // run ends with its closing lines and the log file, and the status is 1.
 TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
@@ -252,6 +285,7 @@ TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
         EXPECT_EQ(tablesInMySql(), Lines{"BIG"});
     }
 }
+#endif
 
 TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {
     batch::BatchSettings s = settings();
@@ -270,10 +304,10 @@ TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
     const Lines log = splitCrlf(fileBytes(logPath));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_TRUE(log[0].starts_with("Start time:")) << log[0];
-    EXPECT_EQ(log[1],
-              "Cannot open file \"" + settingsPath.string() + "\". No such file or directory");
-    EXPECT_EQ(r.err, "Error: " + log[1] + "\n");
-    EXPECT_EQ(r.out, log[0] + "\n" + log[1] + "\n");
+    EXPECT_EQ(log[1], "Cannot open file \"" + platform::utf8Of(settingsPath) + "\". " +
+                          reasonFor(Failure::NoSuchFile));
+    EXPECT_EQ(r.err, "Error: " + log[1] + kEol);
+    EXPECT_EQ(r.out, log[0] + kEol + log[1] + kEol);
 }
 
 TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten) {
@@ -291,6 +325,10 @@ TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
+#ifndef _WIN32
+// The Linux settings file, the libsodium key and the .desktop launcher; the registry,
+// DPAPI and .lnk files of Windows are tested with the other Windows services and in the
+// Windows package's own test.
 TEST_F(BatchProgramTest, AConfigurationHomeThatCannotHoldTheSettingsEndsQuietly) {
     std::ofstream(configHome) << "a file where the settings folder would go";
     const ChildResult r = runProgram({plainSettings(settings()).string()});
@@ -363,6 +401,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
     EXPECT_EQ(secrets.unprotect(saved->at("mysqlp")), server().password);
     EXPECT_EQ(secrets.unprotect(saved->at("oraclep")), "Oracle-Secret-0815");
 }
+#endif
 
 }  // namespace
 }  // namespace qm::test

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_text.h"
 #include "support/fake_services.h"
 #include "support/recording_factory.h"
 #include "support/sample_source.h"
+#include "support/system_reason.h"
 #include "support/test_env.h"
 
 namespace qm::test {
@@ -56,8 +58,8 @@ TEST_F(HeadlessRunnerTest, WithoutArgumentItPrintsHowToUseIt) {
 TEST_F(HeadlessRunnerTest, AMissingSettingsFileLeavesALogAndNoConnection) {
     const auto missing = scratch.path() / "gone.qmset";
     EXPECT_EQ(run({missing.string()}), batch::kNotStarted);
-    const std::string reason =
-        "Cannot open file \"" + missing.string() + "\". No such file or directory";
+    const std::string reason = "Cannot open file \"" + platform::utf8Of(missing) + "\". " +
+                               test::reasonFor(test::Failure::NoSuchFile);
     EXPECT_EQ(fileBytes(scratch.path() / "gone.log"),
               "Start time:01/02/2024 10:20:30\r\n" + reason + "\r\n");
     EXPECT_EQ(out.str(), "Start time:01/02/2024 10:20:30\n" + reason + "\n");

@@ -16,6 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Whether the system's file names tell "x.log" from "x.LOG": Linux's do, Windows' do not
+// (Wine gives its programs the same view of a Linux file system).
+#ifdef _WIN32
+constexpr bool kCaseTellsNamesApart = false;
+#else
+constexpr bool kCaseTellsNamesApart = true;
+#endif
+
 TEST(RunLogPath, TheLogTakesTheSettingsFilesNameWithLog) {
     const std::pair<const char*, const char*> cases[] = {
         {"/r/nightly.qmset", "/r/nightly.log"},
@@ -32,6 +40,7 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
         const char* what;
         std::function<fs::path(const fs::path& dir)> arrange;  // gives the settings path
         bool refused;
+        bool symbolicLinks = false;  // arranged with symbolic links
     };
     auto put = [](const fs::path& p) { std::ofstream(p) << "alltables=1\r\n"; };
     const std::vector<Case> cases = {
@@ -56,7 +65,7 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
              fs::create_symlink("x.log", d / "x.qmset");
              return d / "x.qmset";
          },
-         true},
+         true, true},
         {"a second name (hard link) of its own log",
          [&](const fs::path& d) {
              put(d / "x.log");
@@ -70,7 +79,7 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
              fs::create_symlink("x", d / "x.log");
              return d / "x";
          },
-         true},
+         true, true},
         {"beside an old log of its own",
          [&](const fs::path& d) {
              put(d / "x.qmset");
@@ -84,12 +93,12 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
              return d / "x.qmset";
          },
          false},
-        {"upper-case LOG on a file system that tells case apart",
+        {"upper-case LOG: the log's own file where names do not tell case apart",
          [&](const fs::path& d) {
              put(d / "x.LOG");
              return d / "x.LOG";
          },
-         false},
+         !kCaseTellsNamesApart},
         {"a .log folder's file",
          [&](const fs::path& d) {
              fs::create_directories(d / "x.log");
@@ -99,6 +108,12 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
          false},
     };
     for (const Case& c : cases) {
+#ifdef _WIN32
+        // The C++ library for Windows cannot make symbolic links (nor can a Windows user
+        // without the privilege): those arrangements are Linux's.
+        if (c.symbolicLinks)
+            continue;
+#endif
         ScratchDir scratch;
         const fs::path dir = fs::absolute(scratch.path());
         fs::create_directories(dir / "sub");

@@ -9,8 +9,15 @@
 
 #include "platform/error.h"
 #include "platform/fakes.h"
-#include "platform/sodium_secret_protector.h"
+#include "platform/system_text.h"
+#include "support/system_reason.h"
 #include "support/test_env.h"
+
+#ifdef _WIN32
+#include "platform/windows_dpapi_protector.h"
+#else
+#include "platform/sodium_secret_protector.h"
+#endif
 
 namespace qm::batch {
 namespace {
@@ -87,7 +94,12 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
 
     std::string bytes = fileBytes(path);
     EXPECT_TRUE(bytes.starts_with("accessmode=1\r\n")) << "no byte-order mark";
+#ifdef _WIN32
+    // In the ANSI code page (Windows-1252 for the tests), as every character has a code.
+    EXPECT_TRUE(bytes.ends_with("tables3=\xDCn\xEF\x63\xF8\x64\xE9=Tab\r\n"));
+#else
     EXPECT_TRUE(bytes.ends_with("tables3=Ünïcødé=Tab\r\n"));
+#endif
 
     KeyValueList list = loadSettingsFile(path);
     EXPECT_EQ(list.lineCount(), 16u + settings.tables.size());
@@ -116,9 +128,14 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
     EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
 }
 
+// The system's own protection: libsodium with a key file on Linux, DPAPI on Windows.
 TEST(SettingsFile, RealProtectionSurvivesTheFile) {
     test::ScratchDir scratch;
+#ifdef _WIN32
+    platform::DpapiSecretProtector secrets;
+#else
     platform::SodiumSecretProtector secrets(scratch.path() / "quillmere.key");
+#endif
     auto settings = sampleSettings();
     auto path = scratch.path() / "run.qmset";
     writeSettingsFile(path, settingsFileLines(settings, secrets));
@@ -155,8 +172,8 @@ TEST(SettingsFile, MissingFileIsAnErrorNamingIt) {
         loadSettingsFile(path);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + path.string() + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + platform::utf8Of(path) + "\". " +
+                                             test::reasonFor(test::Failure::NoSuchFile));
     }
 }
 

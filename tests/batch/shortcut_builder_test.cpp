@@ -3,7 +3,10 @@
 #include "batch/shortcut_builder.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -14,19 +17,19 @@
 #include <vector>
 
 #include "batch/settings_file.h"
-#include "platform/desktop_shortcut.h"
+#include "platform/system_text.h"
 #include "shell/wizard_fixture.h"
+#include "support/system_reason.h"
+
+#ifndef _WIN32
+#include "platform/desktop_shortcut.h"
 #include "support/desktop_entry_reader.h"
+#endif
 
 namespace qm::test {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const kReselectMessage =
     "This form will be closed.\rAfter you finish your choice,please click the button "
@@ -177,7 +180,11 @@ TEST_F(ShortcutBuilderTest, SelectedTablesAreWrittenInListOrder) {
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(fileLines(scratch.path() / "nightly.qmset"),
               expectedFile("0", {"EMP", "DEPT", "JOBS"}));
+#ifdef _WIN32
+    EXPECT_EQ(ui.saveDialogFilters, Lines{"lnk (*.lnk)"});
+#else
     EXPECT_EQ(ui.saveDialogFilters, Lines{"Launchers (*.desktop)"});
+#endif
 }
 
 TEST_F(ShortcutBuilderTest, WhatTheFileTakesFromWhere) {
@@ -260,6 +267,14 @@ TEST_F(ShortcutBuilderTest, SettingsAndLogNamesComeFromTheLaunchersName) {
     }
 }
 
+#ifndef _WIN32
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The launcher of a Linux desktop (Windows' .lnk files are tested with the other Windows
+// services).
 TEST_F(ShortcutBuilderTest, TheRealLauncherStartsTheProgramWithTheSettingsFile) {
     platform::DesktopShortcutWriter writer;
     platform::Services services{fakes.settings, fakes.secrets, fakes.clipboard, fakes.opener,
@@ -285,6 +300,7 @@ TEST_F(ShortcutBuilderTest, TheRealLauncherStartsTheProgramWithTheSettingsFile) 
     EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "desktops run only executable launchers";
     EXPECT_EQ(fileLines(folder / "100% nightly.qmset"), expectedFile("1"));
 }
+#endif
 
 TEST_F(ShortcutBuilderTest, NothingIsWrittenWhenTheDialogIsCancelled) {
     create(std::nullopt);
@@ -301,9 +317,13 @@ TEST_F(ShortcutBuilderTest, ASettingsFileThatCannotBeWrittenMakesNoLauncher) {
     const auto chosen = scratch.path() / "no such folder" / "run.desktop";
     create(chosen.string());
     ASSERT_EQ(ui.errors.size(), 1u);
+    // One full stop at the end, also after a system's reason that ends with one.
+    std::string reason = reasonFor(Failure::NoSuchFolder);
+    if (!reason.ends_with('.'))
+        reason += '.';
     EXPECT_EQ(ui.errors[0], "Cannot create file \"" +
-                                (scratch.path() / "no such folder" / "run.qmset").string() +
-                                "\". No such file or directory.");
+                                platform::utf8Of(scratch.path() / "no such folder" / "run.qmset") +
+                                "\". " + reason);
     EXPECT_TRUE(fakes.shortcuts.calls().empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.builderClosed, 0);

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 
 #include "db/sql_connection.h"
 #include "platform/error.h"
 #include "support/mysql_server.h"
+#include "support/scoped_env.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -18,7 +19,7 @@ class ClientDataSetTest : public test::MySqlServer,
                           public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        ::setenv("QUILLMERE_APPLY_PATH", GetParam(), 1);
+        applyPath_.emplace("QUILLMERE_APPLY_PATH", GetParam());
         MySqlServer::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         data_.close();
         MySqlServer::TearDown();
-        ::unsetenv("QUILLMERE_APPLY_PATH");
+        applyPath_.reset();
     }
 
     bool streams() const { return std::string(GetParam()) == "load-data"; }
@@ -71,6 +72,7 @@ protected:
         return out;
     }
 
+    std::optional<test::ScopedEnv> applyPath_;  // this run's way of applying rows
     DefaultConnectionFactory factory_;
     SqlConnection conn_{"mysqlconnect", DriverKind::MySQL, factory_};
     ClientDataSet data_{"mysqldata"};

@@ -7,8 +7,8 @@
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
-#include "platform/scoped_env.h"
 #include "support/mysql_server.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::test {

@@ -1,17 +1,22 @@
 // The MySQL driver against the throwaway MariaDB server.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "db/driver.h"
 #include "db/mysql/mysql_session.h"
 #include "db/sql_connection.h"
 #include "platform/error.h"
-#include "platform/scoped_env.h"
 #include "support/error_of.h"
 #include "support/mysql_server.h"
+#include "support/scoped_env.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -19,14 +24,27 @@ namespace {
 
 // A loopback port that nothing listens on: bound by us, then released.
 std::string closedPort() {
+#ifdef _WIN32
+    WSADATA data;
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return "1";
+    const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int len = sizeof(sockaddr_in);
+#else
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    socklen_t len = sizeof(sockaddr_in);
+#endif
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+#ifdef _WIN32
+    ::closesocket(fd);
+    ::WSACleanup();
+#else
     ::close(fd);
+#endif
     return std::to_string(ntohs(addr.sin_port));
 }
 

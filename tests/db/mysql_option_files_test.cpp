@@ -7,6 +7,7 @@
 #include "db/mysql/mysql_option_files.h"
 #include "db/mysql/mysql_tls.h"
 #include "platform/error.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::test {
@@ -28,11 +29,23 @@ protected:
 
 TEST(OptionFilePaths, AsTheMysqlToolsLookForThem) {
     using Paths = std::vector<std::filesystem::path>;
-    EXPECT_EQ(db::mysql::optionFilePaths(nullptr, "/home/ann"),
-              (Paths{"/etc/my.cnf", "/etc/mysql/my.cnf", "/home/ann/.my.cnf"}));
-    EXPECT_EQ(db::mysql::optionFilePaths("", nullptr), (Paths{"/etc/my.cnf", "/etc/mysql/my.cnf"}));
+#ifdef _WIN32
+    // The Windows folder, the root of drive C:, then the user's own file.
+    ScopedEnv windows("WINDIR", "C:\\Windows");
+    const Paths system = {"C:\\Windows\\my.ini", "C:\\Windows\\my.cnf", "C:\\my.ini", "C:\\my.cnf"};
+    const char* home = "C:\\Users\\ann";
+    const std::filesystem::path own = "C:\\Users\\ann\\.my.cnf";
+#else
+    const Paths system = {"/etc/my.cnf", "/etc/mysql/my.cnf"};
+    const char* home = "/home/ann";
+    const std::filesystem::path own = "/home/ann/.my.cnf";
+#endif
+    Paths withOwn = system;
+    withOwn.push_back(own);
+    EXPECT_EQ(db::mysql::optionFilePaths(nullptr, home), withOwn);
+    EXPECT_EQ(db::mysql::optionFilePaths("", nullptr), system);
     // A named file is the only one read, as with --defaults-file.
-    EXPECT_EQ(db::mysql::optionFilePaths("/srv/q.cnf", "/home/ann"), (Paths{"/srv/q.cnf"}));
+    EXPECT_EQ(db::mysql::optionFilePaths("/srv/q.cnf", home), (Paths{"/srv/q.cnf"}));
 }
 
 TEST_F(OptionFilesTest, GroupsFilesAndIncludesInTheirOrder) {

@@ -9,9 +9,10 @@
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
-#include "platform/scoped_env.h"
 #include "support/mysql_server.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
+#include "support/wine.h"
 
 namespace qm::test {
 namespace {
@@ -75,6 +76,11 @@ TEST_F(TlsServerTest, ACopyOverTheDefaultConnectionIsEncrypted) {
 }
 
 TEST_F(TlsServerTest, TheCertificateIsCheckedWhenAsked) {
+    if (runningUnderWine()) {
+        GTEST_SKIP() << "Wine's crypt32 refuses the chain engine Connector/C's Schannel code "
+                        "builds for a CA of its own (CertCreateCertificateChainEngine: invalid "
+                        "parameter), so no certificate can be checked against one under Wine";
+    }
     const std::unique_ptr<db::Session> s =
         connect("[client]\nssl-mode=VERIFY_CA\nssl-ca=" + info->tlsCa + "\n");
     EXPECT_NE(s->transportDescription().find("server certificate verified"), std::string::npos)

@@ -9,6 +9,7 @@
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "support/test_env.h"
 #include "value_print.h"
 
@@ -62,14 +63,15 @@ protected:
     void SetUp() override {
         path_ = scratch_.path() / "sample.db";
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(platform::utf8Of(path_).c_str(), &db), SQLITE_OK);
         char* err = nullptr;
         const int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &err);
         const std::string message = err != nullptr ? err : "";
         sqlite3_free(err);
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK) << message;
-        conn_.params = {"Database=sqlite:" + path_.string(), "User_Name=scott", "Password=tiger"};
+        conn_.params = {"Database=sqlite:" + platform::utf8Of(path_), "User_Name=scott",
+                        "Password=tiger"};
         conn_.open();
         ds_.setConnection(&conn_);
     }
@@ -289,7 +291,11 @@ TEST(OracleClientTest, ARealOracleServiceNeedsTheClientLibrary) {
         FAIL() << "no error";
     } catch (const Error& e) {
         const std::string message = e.what();
+#ifdef _WIN32
+        EXPECT_NE(message.find("oci.dll"), std::string::npos) << message;
+#else
         EXPECT_NE(message.find("libclntsh.so"), std::string::npos) << message;
+#endif
         EXPECT_NE(message.find("Instant Client"), std::string::npos) << message;
     }
 }

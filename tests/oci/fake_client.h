@@ -16,8 +16,9 @@ public:
 
     static std::string path() { return QM_FAKE_OCI; }
     static std::string pathWithoutLobRead() { return QM_FAKE_OCI_NOLOBREAD; }
-    // The fake with a function that needs a symbol no library defines.
-    static std::string pathWithUnresolvedSymbol() { return QM_FAKE_OCI_LAZY; }
+    // The fake with a function that needs a symbol no library defines (Linux only: a
+    // Windows DLL's imports are all bound when it loads).
+    static std::string pathWithUnresolvedSymbol();
     // A library that needs another, missingLibraryName(), which is not on the library path.
     static std::string pathNeedingMissingLibrary() { return QM_CLNTSH_NEEDS_GONE; }
     static std::string missingLibraryName() { return QM_GONE_LIBRARY; }

@@ -1,4 +1,6 @@
 #include "oci/fake_oracle_db.h"
+
+#include "platform/system_text.h"
 #include "support/sample_source.h"
 
 #include <cstdlib>
@@ -74,10 +76,10 @@ std::string exactNumber(const std::string& digits) {
 FakeOracleDb::FakeOracleDb(std::filesystem::path file) : file_(std::move(file)) {
     std::filesystem::remove(file_);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open(file_.c_str(), &raw);
+    const int rc = sqlite3_open(platform::utf8Of(file_).c_str(), &raw);
     db_.reset(raw);
     if (rc != SQLITE_OK)
-        throw std::runtime_error("cannot create " + file_.string());
+        throw std::runtime_error("cannot create " + platform::utf8Of(file_));
     exec("pragma synchronous=off; pragma journal_mode=memory;");
     exec(
         "create table fakeoci_users(username \"VARCHAR2(128)\", password \"VARCHAR2(128)\");"

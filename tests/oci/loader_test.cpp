@@ -9,34 +9,50 @@
 #include "db/oci/oci_library.h"
 #include "oci/oci_fixture.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 
 namespace qm::test {
 namespace {
 
 using Names = std::vector<std::string>;
 
+#ifdef _WIN32
+const Names kPlainNames = {"oci.dll"};
+// The library's folder in an Oracle home.
+constexpr const char* kHomeFolder = "bin";
+// The loader's words for a name that is not there.
+constexpr const char* kNotThere = ": no such file";
+#else
 const Names kPlainNames = {"libclntsh.so",      "libclntsh.so.23.1", "libclntsh.so.21.1",
                            "libclntsh.so.20.1", "libclntsh.so.19.1", "libclntsh.so.18.1",
                            "libclntsh.so.12.1", "libclntsh.so.11.1"};
+constexpr const char* kHomeFolder = "lib";
+constexpr const char* kNotThere = "No such file or directory";
+#endif
 
 Names concat(Names a, const Names& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
+// `name` in `folder`, joined as the system joins paths.
+std::string inside(const std::string& folder, const std::string& name) {
+    return platform::utf8Of(platform::pathFromUtf8(folder) / platform::pathFromUtf8(name));
+}
+
 Names inFolder(const std::string& folder) {
     Names out;
     for (const std::string& n : kPlainNames)
-        out.push_back(folder + "/" + n);
+        out.push_back(inside(folder, n));
     return out;
 }
 
 TEST(CandidateNames, FollowTheSettingThePlainNamesAndOracleHome) {
     ScratchDir scratch;
-    const std::string folder = scratch.path().string();
-    const std::string lib = folder + "/lib";
-    std::filesystem::create_directories(lib);
-    const std::string file = folder + "/instantclient/libclntsh.so.19.1";
+    const std::string folder = platform::utf8Of(scratch.path());
+    const std::string lib = inside(folder, kHomeFolder);
+    std::filesystem::create_directories(platform::pathFromUtf8(lib));
+    const std::string file = folder + "/instantclient/" + kPlainNames.back();
     struct Case {
         const char* setting;
         const char* home;
@@ -47,7 +63,8 @@ TEST(CandidateNames, FollowTheSettingThePlainNamesAndOracleHome) {
         {"", "", kPlainNames},
         {folder.c_str(), nullptr, concat(inFolder(folder), kPlainNames)},
         {file.c_str(), nullptr, concat({file}, kPlainNames)},
-        {nullptr, "/u01/app/oracle", concat(kPlainNames, {"/u01/app/oracle/lib/libclntsh.so"})},
+        {nullptr, "/u01/app/oracle",
+         concat(kPlainNames, {inside(inside("/u01/app/oracle", kHomeFolder), kPlainNames[0])})},
         // ORACLE_HOME's library, already tried through the setting, is not tried twice
         {lib.c_str(), folder.c_str(), concat(inFolder(lib), kPlainNames)},
     };
@@ -81,23 +98,24 @@ protected:
 };
 
 TEST_F(NoClientTest, MessageNamesEveryNameTriedTheReasonAndWhatToInstall) {
-    const std::string missing = (scratch.path() / "no-such-folder").string();
+    const std::string missing = platform::utf8Of(scratch.path() / "no-such-folder");
     ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", missing);
     const std::string message = connectError();
     EXPECT_TRUE(message.starts_with("The Oracle client library could not be loaded")) << message;
     for (const std::string& name : concat({missing}, kPlainNames))
         EXPECT_NE(message.find(name), std::string::npos) << name << " in: " << message;
-    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
-    EXPECT_NE(message.find("Instant Client 19 or later (Basic or Basic Light)"), std::string::npos)
-        << message;
+    EXPECT_NE(message.find(kNotThere), std::string::npos) << message;
+    EXPECT_NE(message.find("Instant Client 19 or later"), std::string::npos) << message;
+    EXPECT_NE(message.find("(Basic or Basic Light"), std::string::npos) << message;
 }
 
 TEST_F(NoClientTest, AFileThatIsNoLibraryIsTheReasonShown) {
-    const std::filesystem::path file = scratch.path() / "libclntsh.so";
+    const std::filesystem::path file = scratch.path() / kPlainNames[0];
     std::ofstream(file) << std::string(200, 'x');
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", file.string());
+    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", platform::utf8Of(file));
     const std::string message = connectError();
-    EXPECT_NE(message.find("The system's reason: " + file.string() + ": "), std::string::npos)
+    EXPECT_NE(message.find("The system's reason: " + platform::utf8Of(file) + ": "),
+              std::string::npos)
         << message;
 }
 
@@ -114,11 +132,24 @@ TEST_F(NoClientTest, ALibraryThatIsThereButLacksADependencyNamesTheDependency) {
     ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathNeedingMissingLibrary());
     const std::string message = connectError();
     // The plain names after it are simply not there; the dependency is the reason.
+#ifdef _WIN32
+    // Windows does not name the dependency, only that one is missing.
+    EXPECT_NE(
+        message.find("The system's reason: " + FakeClient::pathNeedingMissingLibrary() + ": "),
+        std::string::npos)
+        << message;
+    EXPECT_NE(message.find("(a library that it needs is missing)"), std::string::npos) << message;
+#else
     EXPECT_NE(message.find("The system's reason: " + FakeClient::missingLibraryName() +
                            ": cannot open shared object file"),
               std::string::npos)
         << message;
+#endif
 }
+
+#ifndef _WIN32
+// (libaio and lazy binding are the Linux client's: a Windows DLL's imports are all bound
+// when it loads.)
 
 TEST(LoadFailureMessage, AMissingLibaioGetsItsFix) {
     const std::string aio =
@@ -171,14 +202,19 @@ TEST(LazyBinding, AFunctionTheDriverNeverCallsDoesNotRefuseTheLibrary) {
     ASSERT_NO_THROW(library = db::oci::loadClientLibrary());
     EXPECT_EQ(library->location(), FakeClient::pathWithUnresolvedSymbol());
 }
+#endif
 
 class LoadTest : public OciTest {};
 
 TEST_F(LoadTest, AFolderSettingFindsTheLibraryInside) {
     const std::filesystem::path folder = scratch.path() / "instantclient_23_7";
     std::filesystem::create_directories(folder);
+#ifdef _WIN32
+    std::filesystem::copy_file(platform::pathFromUtf8(FakeClient::path()), folder / "oci.dll");
+#else
     std::filesystem::create_symlink(FakeClient::path(), folder / "libclntsh.so.23.1");
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", folder.string());
+#endif
+    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", platform::utf8Of(folder));
     EXPECT_EQ(readAll(*connect(), "select count(*) from user_tables").size(), 1u);
 }
 

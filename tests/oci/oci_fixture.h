@@ -3,8 +3,13 @@
 // the end of every test no handle may be left alive or have been left to its parent.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -13,16 +18,23 @@
 #include "db/driver.h"
 #include "oci/fake_client.h"
 #include "oci/fake_oracle_db.h"
-#include "platform/scoped_env.h"
+#include "platform/system_text.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::test {
 
 // True when a real Oracle client is on the library path; tests that need its absence skip.
 inline bool realClientInstalled() {
+#ifdef _WIN32
+    const HMODULE real = ::LoadLibraryW(L"oci.dll");
+    if (real != nullptr)
+        ::FreeLibrary(real);
+#else
     void* real = dlopen("libclntsh.so", RTLD_NOW | RTLD_LOCAL);
     if (real != nullptr)
         dlclose(real);
+#endif
     return real != nullptr;
 }
 
@@ -64,7 +76,7 @@ protected:
                                                       lines(service(), user, password));
     }
 
-    std::string service() const { return db.file().string(); }
+    std::string service() const { return platform::utf8Of(db.file()); }
 
     ScratchDir scratch;
     ScopedEnv client{"QUILLMERE_ORACLE_CLIENT", FakeClient::path()};

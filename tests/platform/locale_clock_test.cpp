@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 namespace qm::platform {
 namespace {

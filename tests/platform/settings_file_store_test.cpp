@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fs_probe.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::platform {

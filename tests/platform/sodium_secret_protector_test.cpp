@@ -7,7 +7,7 @@
 
 #include "fs_probe.h"
 #include "platform/error.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::platform {

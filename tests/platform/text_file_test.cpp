@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -9,13 +13,17 @@
 
 #include "fs_probe.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "support/error_of.h"
+#include "support/system_reason.h"
 #include "support/test_env.h"
 
 namespace qm::platform {
 namespace {
 
 using test::errorOf;
+using test::Failure;
+using test::reasonFor;
 
 class TextFileTest : public ::testing::Test {
 protected:
@@ -23,10 +31,18 @@ protected:
     std::filesystem::path file = scratch.path() / "run.qmset";
 };
 
+// On Linux in UTF-8; on Windows in the ANSI code page, which is Windows-1252 for the
+// tests (Wine's under a UTF-8 locale), as every character has a code there.
 TEST_F(TextFileTest, WriterEndsEveryLineWithCrLfAndWritesNoMark) {
     writeTextFile(file, {"accessmode=0", "", "character_set=utf8", "host=Zürich"});
+#ifdef _WIN32
+    ASSERT_EQ(::GetACP(), 1252u) << "the tests expect Windows-1252 as the ANSI code page";
+    const std::string zurich = "Z\xFCrich";
+#else
+    const std::string zurich = "Z\xC3\xBCrich";
+#endif
     EXPECT_EQ(test::fileBytes(file),
-              "accessmode=0\r\n\r\ncharacter_set=utf8\r\nhost=Z\xC3\xBCrich\r\n");
+              "accessmode=0\r\n\r\ncharacter_set=utf8\r\nhost=" + zurich + "\r\n");
 }
 
 TEST_F(TextFileTest, WriterReplacesALongerFile) {
@@ -39,11 +55,12 @@ TEST_F(TextFileTest, WriterReplacesALongerFile) {
 
 TEST_F(TextFileTest, WriterFailureNamesPathAndReason) {
     auto missing = scratch.path() / "no such folder" / "x.log";
-    EXPECT_EQ(errorOf([&] { writeTextFile(missing, {"a"}); }),
-              "Cannot create file \"" + missing.string() + "\". No such file or directory");
+    EXPECT_EQ(
+        errorOf([&] { writeTextFile(missing, {"a"}); }),
+        "Cannot create file \"" + utf8Of(missing) + "\". " + reasonFor(Failure::NoSuchFolder));
     std::filesystem::create_directory(file);
     EXPECT_EQ(errorOf([&] { writeTextFile(file, {"a"}); }),
-              "Cannot create file \"" + file.string() + "\". Is a directory");
+              "Cannot create file \"" + utf8Of(file) + "\". " + reasonFor(Failure::IsAFolder));
 }
 
 struct Decoding {
@@ -110,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextFileTest, ReaderFailureNamesPathAndReason) {
     EXPECT_EQ(errorOf([&] { readTextFile(file); }),
-              "Cannot open file \"" + file.string() + "\". No such file or directory");
+              "Cannot open file \"" + utf8Of(file) + "\". " + reasonFor(Failure::NoSuchFile));
     std::filesystem::create_directory(file);
     EXPECT_EQ(errorOf([&] { readTextFile(file); }),
-              "Cannot open file \"" + file.string() + "\". Is a directory");
+              "Cannot open file \"" + utf8Of(file) + "\". " + reasonFor(Failure::IsAFolder));
 }
 
 struct ExtensionCase {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 namespace qm::platform {
 namespace {

@@ -67,7 +67,11 @@ TEST_F(ConnectionStepsTest, WithoutOracleClientTheMessageSaysWhatToInstall) {
     form->click("btnext");
     EXPECT_EQ(form->currentStep, 2);
     ASSERT_EQ(ui.errors.size(), 1u);
+#ifdef _WIN32
+    EXPECT_NE(ui.errors[0].find("oci.dll"), std::string::npos) << ui.errors[0];
+#else
     EXPECT_NE(ui.errors[0].find("libclntsh"), std::string::npos) << ui.errors[0];
+#endif
     EXPECT_NE(ui.errors[0].find("Instant Client"), std::string::npos) << ui.errors[0];
 }
 

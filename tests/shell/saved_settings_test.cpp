@@ -1,7 +1,10 @@
 // The settings remembered between starts: what a start shows for what the store holds,
 // what an end writes, and that passwords never reach a file in clear.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -13,8 +16,10 @@
 
 #include "batch/wizard_values.h"
 #include "platform/error.h"
+#ifndef _WIN32
 #include "platform/linux_services.h"
-#include "platform/scoped_env.h"
+#endif
+#include "support/scoped_env.h"
 #include "wizard_fixture.h"
 
 namespace qm::test {
@@ -49,16 +54,6 @@ WizardValues fullStoreValues() {
             {"chktabledefi", "1"},
             {"chkuppercase", "0"},
             {"chkskipindex", "1"}};
-}
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-unsigned permissions(const std::filesystem::path& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
 }
 
 class SavedSettingsTest : public WizardTest {
@@ -285,7 +280,20 @@ TEST_F(SavedSettingsTest, AStoreThatCannotBeWrittenSaysNothingOfTheKeyEither) {
     EXPECT_EQ(fakes.settings.values(), fullStore());
 }
 
-// The real store and protector of a Linux desktop, in a scratch configuration folder.
+#ifndef _WIN32
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+unsigned permissions(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
+}
+
+// The real store and protector of a Linux desktop, in a scratch configuration folder. (The
+// registry store and DPAPI of Windows are tested with the other Windows services.)
 class SavedSettingsOnDiskTest : public ::testing::Test {
 protected:
     ScratchDir scratch;
@@ -362,6 +370,8 @@ TEST_F(SavedSettingsOnDiskTest, APlainPasswordInTheFileIsSealedAtTheNextEnd) {
     EXPECT_EQ(permissions(folder / "Quillmere.conf"), 0600u);
     run([&](shell::Wizard& w) { EXPECT_EQ(w["edtpassword"].text, "typed-in-by-hand"); });
 }
+
+#endif
 
 }  // namespace
 }  // namespace qm::test

@@ -1,12 +1,12 @@
 #include "support/mysql_server.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 
 namespace qm::test {
 
@@ -32,20 +32,21 @@ std::string freshDatabaseName() {
 }  // namespace
 
 bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
+    return platform::environmentValue("CI") == "true";
 }
 
-std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot, const char* path) {
-    if (path == nullptr)
-        path = std::getenv("QM_MYSQL_ENV_FILE");
+std::optional<MySqlServerInfo> readMySqlServerInfo(std::string& whyNot, const char* named) {
+    const std::optional<std::string> setting =
+        named != nullptr ? std::optional<std::string>(named)
+                         : platform::environmentValue("QM_MYSQL_ENV_FILE");
+    const char* path = setting ? setting->c_str() : nullptr;
     if (path == nullptr || *path == '\0') {
         whyNot =
             "QM_MYSQL_ENV_FILE is not set (run the tests through ctest, which starts the "
             "server with scripts/mysql-server.sh)";
         return std::nullopt;
     }
-    std::ifstream in(path);
+    std::ifstream in(platform::pathFromUtf8(path));
     if (!in) {
         whyNot = std::string("no MySQL test server: ") + path +
                  " does not exist (scripts/mysql-server.sh start did not run or failed)";

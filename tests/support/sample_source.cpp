@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/system_text.h"
+
 namespace qm::test {
 
 namespace {
@@ -46,8 +48,8 @@ std::string sqlQuote(const std::string& text) {
 
 SampleSource::SampleSource(std::filesystem::path file) : file_(std::move(file)) {
     std::filesystem::remove(file_);
-    if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) {
-        throw std::runtime_error("cannot create " + file_.string());
+    if (sqlite3_open(platform::utf8Of(file_).c_str(), &db_) != SQLITE_OK) {
+        throw std::runtime_error("cannot create " + platform::utf8Of(file_));
     }
     // Test files need no durability; without this every insert waits for the disk.
     exec("pragma synchronous=off; pragma journal_mode=memory;");
@@ -58,6 +60,10 @@ SampleSource::SampleSource(std::filesystem::path file) : file_(std::move(file)) 
         "create table user_indexes(index_name text, table_name text, uniqueness text);"
         "create table user_ind_columns(index_name text, table_name text, column_name text,"
         " column_position integer);");
+}
+
+std::string SampleSource::service() const {
+    return "sqlite:" + platform::utf8Of(file_);
 }
 
 SampleSource::~SampleSource() {

@@ -36,7 +36,7 @@ public:
     void exec(const std::string& sql);
 
     // The service text that selects this file.
-    std::string service() const { return "sqlite:" + file_.string(); }
+    std::string service() const;
     const std::filesystem::path& file() const { return file_; }
 
     // Shorthands for column definitions.

@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
+
+#include "platform/system_text.h"
 
 namespace qm::test {
 
 namespace {
 std::filesystem::path fromEnv(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v != nullptr && *v != '\0' ? std::filesystem::path(v) : std::filesystem::path(fallback);
+    const std::optional<std::string> v = platform::environmentValue(name);
+    return platform::pathFromUtf8(v && !v->empty() ? *v : std::string(fallback));
 }
 }  // namespace
 

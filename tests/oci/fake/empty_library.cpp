@@ -1,5 +1,11 @@
 // An empty shared library: the stand-in for a dependency of the client library that
 // the machine lacks.
-extern "C" __attribute__((visibility("default"))) int quillmere_empty_library() {
+#ifdef _WIN32
+#define QM_EXPORT __declspec(dllexport)
+#else
+#define QM_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" QM_EXPORT int quillmere_empty_library() {
     return 0;
 }

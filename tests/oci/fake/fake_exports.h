@@ -8,7 +8,11 @@
 
 #include "db/oci/oci_api.h"
 
+#ifdef _WIN32
+#define FAKEOCI_EXPORT __declspec(dllexport)
+#else
 #define FAKEOCI_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 using qm::db::oci::sb2;

@@ -1,8 +1,12 @@
 // Test hooks of the fake OCI client library. The driver never calls them; tests reach
-// them with dlsym on the same library file the driver loaded.
+// them with dlsym (GetProcAddress) on the same library file the driver loaded.
 #pragma once
 
+#ifdef _WIN32
+#define FAKEOCI_HOOK extern "C" __declspec(dllexport)
+#else
 #define FAKEOCI_HOOK extern "C" __attribute__((visibility("default")))
+#endif
 
 // Handles and descriptors alive now.
 FAKEOCI_HOOK int fakeoci_live_handles();

@@ -1,9 +1,9 @@
 // Logon and logoff. The "database" behind a connect string is an SQLite file: one named
 // by fakeoci_register_service, or the file the connect string itself names. Its table
 // fakeoci_users(username, password) holds the accounts.
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "fake_exports.h"
 #include "fake_state.h"
@@ -12,9 +12,13 @@ using namespace fakeoci;
 
 namespace {
 
+// `path` is UTF-8, as the driver's connect string is.
 bool isFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(
+            std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size())),
+        ec);
 }
 
 // "host[:port]" of an EZConnect text "[//]host[:port][/service]".

@@ -15,15 +15,21 @@ struct ChildResult {
     std::string err;
 };
 
-// A signal sent to the child once its standard output holds `whenOutputHas`.
+// A signal sent to the child once its standard output holds `whenOutputHas` (POSIX only:
+// Windows has no signals to send to another program).
 struct ChildSignal {
     int signal = 0;
     std::string whenOutputHas;
 };
 
-// Starts argv[0] with `argv` in `workDir` and exactly the variables of `env`, and waits for
-// it (a child still running after two minutes is killed). Its output streams go through
-// files in `scratch`. Throws std::runtime_error when the program cannot be started.
+// Starts argv[0] with `argv` (UTF-8) in `workDir` and waits for it (a child still running
+// after two minutes is killed). Its standard input is empty; its output streams go
+// through files in `scratch`. Throws std::runtime_error when the program cannot be
+// started.
+//
+// The child's environment: on Linux exactly the variables of `env`; on Windows the test's
+// own environment with the variables of `env` set over it, as a Windows program cannot
+// start without SystemRoot, PATH and the like.
 ChildResult runChild(const std::vector<std::string>& argv,
                      const std::map<std::string, std::string>& env,
                      const std::filesystem::path& workDir, const std::filesystem::path& scratch,
