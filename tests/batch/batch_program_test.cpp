@@ -298,6 +298,22 @@ TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
+// A settings file whose folder and name hold letters of several scripts: its path goes
+// through the command line (UTF-16 on Windows), the settings reader and the log writer
+// intact, and the log lies beside it.
+TEST_F(BatchProgramTest, ASettingsFileNamedInAnyScriptRunsWithItsLogBesideIt) {
+    const std::filesystem::path folder = root / platform::pathFromUtf8("Läufe 夜间");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / platform::pathFromUtf8("fünf 五.qmset");
+    std::filesystem::copy_file(plainSettings(settings()), file);
+    const ChildResult r = runProgram({platform::utf8Of(file)});
+    EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
+    const Lines log = splitCrlf(fileBytes(folder / platform::pathFromUtf8("fünf 五.log")));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_TRUE(log.back().starts_with("The end time:")) << log.back();
+    EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
+}
+
 TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
     const ChildResult r = runProgram({settingsPath.string()});
     EXPECT_EQ(r.exitCode, 2);
