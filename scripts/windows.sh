@@ -71,7 +71,9 @@ check_archive "$sqlite" "$sqlite_sha"
 
 toolchain=$here/cmake/mingw-w64-x86_64.cmake
 deps=${QM_WINDOWS_DEPS_DIR:-$build/deps}
-stamp="$connector_sha $sqlite_sha $(sha256sum "$toolchain" | cut -d' ' -f1)"
+# Rebuilt when an archive, the toolchain or the way they are built (recipe) changes.
+recipe=2
+stamp="recipe $recipe $connector_sha $sqlite_sha $(sha256sum "$toolchain" | cut -d' ' -f1)"
 mkdir -p "$build"
 if [[ "$(cat "$deps/.stamp" 2>/dev/null || true)" != "$stamp" ]]; then
     echo "Building Connector/C and SQLite for Windows into $deps" >&2
@@ -87,6 +89,7 @@ if [[ "$(cat "$deps/.stamp" 2>/dev/null || true)" != "$stamp" ]]; then
         cmake -S "$cc_src" -B "$build/deps-work/build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc \
+            -DCMAKE_MODULE_LINKER_FLAGS=-static-libgcc \
             -DWITH_SSL=SCHANNEL -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF -DWITH_EXTERNAL_ZLIB=OFF \
             -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC -DCLIENT_PLUGIN_SHA256_PASSWORD=STATIC \
             -DCLIENT_PLUGIN_DIALOG=STATIC -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=STATIC &&
@@ -109,16 +112,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQUILLMERE_WITH_TESTS=$with_tests >&2
 cmake --build "$build" -j2 >&2
 
-# --- the package -----------------------------------------------------------------------
+# The build makes the zip (target windows_package), so it always holds what was built.
 version=$(sed -n 's/^project(Quillmere VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
-name=quillmere-$version-windows-x64
-stage=$build/package/$name
-rm -rf "$build/package"
-cmake --install "$build" --prefix "$stage" --component windows_package >&2
-zip=$build/$name.zip
-rm -f "$zip"
-# The programs at the zip's top level, as scripts that unpack it expect them.
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
+zip=$build/quillmere-$version-windows-x64.zip
+[[ -f "$zip" ]] || die "the build made no package at $zip"
 
 if ((run_tests)); then
     ctest --test-dir "$build" --output-on-failure --timeout 600 -j2 >&2
