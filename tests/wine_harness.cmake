@@ -17,8 +17,8 @@ target_compile_options(gtest PRIVATE -w)
 target_compile_options(gtest_main PRIVATE -w)
 # GoogleTest names them GTest::gtest and GTest::gtest_main itself, as find_package does.
 
-# Every test program (and gtest_discover_tests' listing of its tests at build time) runs
-# through wine-test-run.sh: Wine in a prefix under this build folder, with Connector/C's
+# Every test program (and gtest_discover_tests' listing of its tests) runs through
+# wine-test-run.sh: Wine in a prefix under this build folder, with Connector/C's
 # DLL on the DLL search path.
 set(QM_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
 set(QM_WINE_DLL_PATH "${QUILLMERE_WINDOWS_DEPS}/lib/mariadb")
@@ -27,6 +27,10 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/wine-test-run.sh.in ${QM_WINE_RUN} @O
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QM_WINE_RUN})
+# The tests are listed when ctest starts, not while building: the build then needs no
+# Wine, and the listings run one right after the other in a single Wine session rather
+# than minutes apart, each in a session that may be ending just then.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # One Wine session for the whole ctest run, started before the first test program and
 # ended after the last: a session that a test program started itself would end at an
