@@ -72,7 +72,7 @@ check_archive "$sqlite" "$sqlite_sha"
 toolchain=$here/cmake/mingw-w64-x86_64.cmake
 deps=${QM_WINDOWS_DEPS_DIR:-$build/deps}
 # Rebuilt when an archive, the toolchain or the way they are built (recipe) changes.
-recipe=2
+recipe=3
 stamp="recipe $recipe $connector_sha $sqlite_sha $(sha256sum "$toolchain" | cut -d' ' -f1)"
 mkdir -p "$build"
 if [[ "$(cat "$deps/.stamp" 2>/dev/null || true)" != "$stamp" ]]; then
@@ -88,8 +88,8 @@ if [[ "$(cat "$deps/.stamp" 2>/dev/null || true)" != "$stamp" ]]; then
     if ! {
         cmake -S "$cc_src" -B "$build/deps-work/build" -G Ninja \
             -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc \
-            -DCMAKE_MODULE_LINKER_FLAGS=-static-libgcc \
+            -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_SHARED_LINKER_FLAGS=-static \
+            -DCMAKE_MODULE_LINKER_FLAGS=-static \
             -DWITH_SSL=SCHANNEL -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF -DWITH_EXTERNAL_ZLIB=OFF \
             -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC -DCLIENT_PLUGIN_SHA256_PASSWORD=STATIC \
             -DCLIENT_PLUGIN_DIALOG=STATIC -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=STATIC &&

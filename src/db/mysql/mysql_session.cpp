@@ -381,7 +381,16 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
         throw Error("The MySQL client library could not be initialised");
     ConnectionHandle connection(raw, mysql_close);
     mysql_optionsv(raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned protocol = socket.empty() ? MYSQL_PROTOCOL_TCP : MYSQL_PROTOCOL_SOCKET;
+#ifdef _WIN32
+    // On Windows the mysql tools' "socket" names the local server's named pipe; the client
+    // library has no Unix sockets there and would quietly use TCP instead.
+    constexpr unsigned kLocalProtocol = MYSQL_PROTOCOL_PIPE;
+    constexpr const char* kLocalHost = ".";
+#else
+    constexpr unsigned kLocalProtocol = MYSQL_PROTOCOL_SOCKET;
+    constexpr const char* kLocalHost = "localhost";
+#endif
+    unsigned protocol = socket.empty() ? MYSQL_PROTOCOL_TCP : kLocalProtocol;
     mysql_optionsv(raw, MYSQL_OPT_PROTOCOL, &protocol);
     applyTls(raw, tls);
     if (const auto seconds = files.get("connect-timeout")) {
@@ -397,7 +406,7 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     mysql_optionsv(raw, MYSQL_OPT_WRITE_TIMEOUT, &network);
     unsigned long packet = optionSize(files.get("max-allowed-packet")).value_or(kClientPacketLimit);
     mysql_optionsv(raw, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
-    const char* host = !socket.empty() ? "localhost" : o.host.empty() ? nullptr : o.host.c_str();
+    const char* host = !socket.empty() ? kLocalHost : o.host.empty() ? nullptr : o.host.c_str();
     if (mysql_real_connect(raw, host, o.user.c_str(), o.password.c_str(),
                            o.database.empty() ? nullptr : o.database.c_str(), o.port,
                            socket.empty() ? nullptr : socket.c_str(), 0) == nullptr) {

@@ -82,9 +82,15 @@ void requireTls(MYSQL* handle, const TlsSettings& tls) {
 }
 
 std::string transportText(MYSQL* handle, const TlsSettings& tls, bool overSocket) {
-    if (overSocket)
+    if (overSocket) {
+#ifdef _WIN32
+        return "MySQL connection over the named pipe (not encrypted; it does not leave this "
+               "computer)";
+#else
         return "MySQL connection over the local socket (not encrypted; it does not leave this "
                "computer)";
+#endif
+    }
     const char* cipher = mysql_get_ssl_cipher(handle);
     if (cipher == nullptr)
         return "MySQL connection not encrypted";
