@@ -384,10 +384,10 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
 #ifdef _WIN32
     // On Windows the mysql tools' "socket" names the local server's named pipe; the client
     // library has no Unix sockets there and would quietly use TCP instead.
-    constexpr unsigned kLocalProtocol = MYSQL_PROTOCOL_PIPE;
+    constexpr mysql_protocol_type kLocalProtocol = MYSQL_PROTOCOL_PIPE;
     constexpr const char* kLocalHost = ".";
 #else
-    constexpr unsigned kLocalProtocol = MYSQL_PROTOCOL_SOCKET;
+    constexpr mysql_protocol_type kLocalProtocol = MYSQL_PROTOCOL_SOCKET;
     constexpr const char* kLocalHost = "localhost";
 #endif
     unsigned protocol = socket.empty() ? MYSQL_PROTOCOL_TCP : kLocalProtocol;
