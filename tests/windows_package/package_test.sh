@@ -43,13 +43,14 @@ done
 
 # Self-contained: every DLL a program or library of the package imports is in the package
 # or part of Windows itself (a MinGW runtime DLL such as libgcc_s_seh-1.dll is not).
-system_dlls=" kernel32.dll advapi32.dll crypt32.dll ole32.dll oleaut32.dll shell32.dll user32.dll
+system_dlls=(kernel32.dll advapi32.dll crypt32.dll ole32.dll oleaut32.dll shell32.dll user32.dll
     gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll bcrypt.dll secur32.dll shlwapi.dll ws2_32.dll
-    ntdll.dll "
+    ntdll.dll)
+windows_dlls=" ${system_dlls[*]} "
 while IFS= read -r -d '' binary; do
     while read -r dll; do
         lower=${dll,,}
-        [[ "$system_dlls" == *" $lower "* || "$lower" == api-ms-win-* ]] && continue
+        [[ "$windows_dlls" == *" $lower "* || "$lower" == api-ms-win-* ]] && continue
         [[ -n "$(find "$work/package" -iname "$dll" -print -quit)" ]] ||
             fail "${binary#"$work/package/"} needs $dll, which is neither in the package nor part of Windows"
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
