@@ -8,6 +8,8 @@
 #   QM_WINE_DIR   the folder for the Wine prefix and its private home (default:
 #                 build-windows/wine under the project root); made on first use
 #   QM_WINE_PATH  further folders (Windows or Unix form, ';'-separated) searched for DLLs
+#   QM_WINE_DISPLAY=1  keep the X display (pictures of the window under Xvfb); without it
+#                 Wine runs with no display and windows are drawn nowhere
 #   QM_WINE_LINGER  seconds a session started for a single program stays after the last
 #                 program ended (default 30); one from --server-start stays until --server-stop
 #
@@ -28,7 +30,8 @@ mkdir -p "$wine_dir/home"
 export WINEPREFIX=$wine_dir/prefix
 export HOME=$wine_dir/home
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR XDG_DATA_DIRS \
-    XDG_CONFIG_DIRS DISPLAY WAYLAND_DISPLAY
+    XDG_CONFIG_DIRS WAYLAND_DISPLAY
+[[ "${QM_WINE_DISPLAY:-}" == 1 ]] || unset DISPLAY
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
@@ -63,6 +66,12 @@ start_session() {
         tail -n 20 "$wine_dir/session.log" >&2
         echo "wine-run.sh: the wineserver did not start (log: $wine_dir/session.log)" >&2
         exit 1
+    fi
+    # Without a display Wine would refuse every window; its null driver draws them
+    # nowhere, so window programs and message boxes run headless. Set once per prefix.
+    if [[ "${QM_WINE_DISPLAY:-}" != 1 && ! -f "$wine_dir/graphics-null" ]]; then
+        "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null \
+            >>"$wine_dir/session.log" 2>&1 9>&- && touch "$wine_dir/graphics-null"
     fi
     exec 9>&-
 }

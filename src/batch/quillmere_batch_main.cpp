@@ -6,6 +6,7 @@
 
 #include "batch/headless_runner.h"
 #include "db/driver.h"
+#include "db/mysql/mysql_plugin_dir.h"
 #include "platform/no_desktop.h"
 #include "platform/system_services.h"
 #include "platform/system_text.h"
@@ -57,11 +58,7 @@ int run(const std::vector<std::string>& args) {
 // script arrives intact; the console shows the UTF-8 the program writes.
 int wmain(int argc, wchar_t** argv) {
     ::SetConsoleOutputCP(CP_UTF8);
-    // The MySQL client's authentication plugins ship in the program's folder.
-    if (!qm::platform::environmentValue("MARIADB_PLUGIN_DIR")) {
-        const std::filesystem::path plugins = qm::platform::programPath().parent_path() / "plugin";
-        qm::platform::setEnvironmentValue("MARIADB_PLUGIN_DIR", qm::platform::utf8Of(plugins));
-    }
+    qm::db::usePackagedClientPlugins();
     return run(qm::platform::utf8Arguments(argc, argv));
 }
 #else

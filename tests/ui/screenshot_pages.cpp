@@ -18,35 +18,11 @@
 #include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
+#include "support/sample_window_content.h"
 #include "ui/builder_window.h"
 #include "ui/main_window.h"
 
 namespace {
-
-void fillSampleContent(qm::shell::Form& f) {
-    using qm::shell::list::add;
-    for (const char* t :
-         {"COUNTRIES", "DEPARTMENTS", "EMPLOYEES", "JOB_HISTORY", "JOBS", "LOCATIONS", "REGIONS"}) {
-        add(f["availabletables"], t);
-    }
-    add(f["selecttables"], "EMPLOYEES");
-    add(f["selecttables"], "DEPARTMENTS");
-    f["edtservice"].text = "sqlite:/usr/share/quillmere/hr.sqlite";
-    f["edtoracleusername"].text = "hr";
-    f["edtoraclepassword"].text = "secret";
-    f["edtdatabase"].text = "hr_copy";
-    f["edtdatabase2"].text = "hr_copy";
-    f["edtname"].text = "root";
-    f["edtpassword"].text = "secret";
-    for (const char* line :
-         {"Drop table EMPLOYEES... ", "Drop table EMPLOYEES...Done", "",
-          "Create table EMPLOYEES...Done", "", "Insert table EMPLOYEES 107 Rows ...Done", "",
-          "Conversion is Completed",
-          "Wizard has migrated your Oracle database to MySQL server successfully.",
-          "Click 'Finish' to exit the wizard."}) {
-        qm::shell::memo::append(f["sc"], line);
-    }
-}
 
 bool save(QWidget& w, const QString& file) {
     QApplication::processEvents();
@@ -76,7 +52,7 @@ int main(int argc, char** argv) {
     qm::db::DefaultConnectionFactory connections;
     qm::shell::Wizard form(ui, services.services, connections, {{}, "file:///help.html"});
     form.start();
-    fillSampleContent(form.form());
+    qm::test::fillSampleWindowContent(form.form());
     qm::ui::MainWindow window(form.form(),
                               {[&form](const std::string& n) { form.click(n); },
                                [&form](const std::string& n) { form.dblClick(n); }},
