@@ -22,6 +22,7 @@
 #include "shell/wizard.h"
 #include "support/child_process.h"
 #include "support/fake_ui.h"
+#include "support/plain_protector.h"
 #include "support/recording_factory.h"
 #include "support/system_reason.h"
 
@@ -36,16 +37,6 @@
 
 namespace qm::test {
 namespace {
-
-// Settings files for the program carry plain passwords: a value without the sealed form
-// is the password itself, and the program's own key does not exist yet.
-class PlainProtector : public platform::SecretProtector {
-public:
-    std::string protect(std::string_view plain) override { return std::string(plain); }
-    std::optional<std::string> tryUnprotect(std::string_view stored) override {
-        return std::string(stored);
-    }
-};
 
 // The end of a line the program writes to its standard streams: a Windows console
 // program writes them in text mode.

@@ -22,7 +22,9 @@ std::string textOf(HWND hwnd) {
     return platform::utf8OfWide(text);
 }
 
-SeenMessageBox describe(HWND box) {
+}  // namespace
+
+SeenMessageBox describeMessageBox(HWND box) {
     SeenMessageBox seen;
     seen.window = box;
     seen.caption = textOf(box);
@@ -44,6 +46,8 @@ SeenMessageBox describe(HWND box) {
     }
     return seen;
 }
+
+namespace {
 
 BOOL CALLBACK collect(HWND hwnd, LPARAM out) {
     if (::IsWindowVisible(hwnd) && classOf(hwnd) == L"#32770")
@@ -80,7 +84,7 @@ void MessageBoxAnswerer::look() {
         if (std::find(answered_.begin(), answered_.end(), box) != answered_.end())
             continue;
         answered_.push_back(box);
-        seen_.push_back(describe(box));
+        seen_.push_back(describeMessageBox(box));
         if (beforeAnswer)
             beforeAnswer(box);
         const int id = answer_(seen_.back());

@@ -18,6 +18,9 @@ struct SeenMessageBox {
     bool icon = false;                 // an icon is shown
 };
 
+// What a message box shows; it may belong to another program.
+SeenMessageBox describeMessageBox(HWND box);
+
 class MessageBoxAnswerer {
 public:
     // `answer` returns the id of the button to press (IDYES, IDNO, IDOK, ...).

@@ -1,0 +1,168 @@
+// quillmere.exe itself, started as a separate process with a settings file: the
+// unattended run goes through the wizard by itself, writes its log and ends, with nobody
+// there to answer a message box.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/headless_runner.h"
+#include "batch_server_fixture.h"
+#include "message_box_answerer.h"
+#include "support/child_process.h"
+#include "support/plain_protector.h"
+
+namespace qm::test {
+namespace {
+
+class WindowProgramTest : public BatchServerTest {
+protected:
+    ChildResult runProgram(const std::string& settingsFile) {
+        return runChild({QM_WINDOW_PROGRAM, settingsFile}, {}, root, root);
+    }
+
+    PlainProtector plain;
+};
+
+TEST_F(WindowProgramTest, AnUnattendedRunEndsByItselfWithItsLog) {
+    batch::BatchSettings s = settings();
+    s.processtable = "0";
+    const ChildResult r = runProgram(writeSettings(s, plain).string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Lines log = splitCrlf(fileBytes(logPath));
+    ASSERT_GE(log.size(), 4u) << fileBytes(logPath);
+    EXPECT_TRUE(log.front().starts_with("Start time:")) << log.front();
+    EXPECT_TRUE(log.back().starts_with("The end time:")) << log.back();
+    EXPECT_EQ(log.end()[-2],
+              "Wizard has migrated your Oracle database to MySQL server successfully.");
+    EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
+    EXPECT_EQ(rowCount("EMP"), 3);
+}
+
+// A step that fails stops the chain and shows its error, as it does for a person; the log
+// file already says what happened when the box comes up. The box is answered and the
+// window closed from here, through the program's own windows.
+TEST_F(WindowProgramTest, AFailedStepIsShownWithItsLogAlreadyWritten) {
+    batch::BatchSettings s = settings();
+    s.mysqlp = "not-the-password";
+    const std::string file = writeSettings(s, plain).string();
+    std::atomic<bool> finished{false};
+    SeenMessageBox box;
+    std::string logWhenShown;
+    std::thread person([&] {
+        for (int i = 0; i < 600 && !finished; ++i, ::Sleep(100)) {
+            HWND shown = ::FindWindowW(L"#32770", L"Quillmere 4.0");
+            if (shown == nullptr)
+                continue;
+            logWhenShown = fileBytes(logPath);
+            box = describeMessageBox(shown);
+            ::PostMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            for (int j = 0; j < 100 && !finished; ++j, ::Sleep(100)) {
+                if (HWND main = ::FindWindowW(L"QuillmereWindow", L"Quillmere 4.0");
+                    main != nullptr && ::IsWindowVisible(main) &&
+                    ::FindWindowW(L"#32770", L"Quillmere 4.0") == nullptr) {
+                    ::PostMessageW(main, WM_CLOSE, 0, 0);
+                    return;
+                }
+            }
+            return;
+        }
+    });
+    const ChildResult r = runProgram(file);
+    finished = true;
+    person.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(box.text.find("Access denied"), std::string::npos) << box.text;
+    EXPECT_TRUE(box.icon);
+    const Lines log = splitCrlf(logWhenShown);
+    ASSERT_GE(log.size(), 3u) << logWhenShown;
+    EXPECT_TRUE(log.front().starts_with("Start time:"));
+    EXPECT_NE(log.end()[-2].find("Access denied"), std::string::npos) << logWhenShown;
+    EXPECT_TRUE(log.back().starts_with("The end time:")) << logWhenShown;
+    EXPECT_TRUE(tablesInMySql().empty());
+}
+
+// The system asking the window to close during the run (the close box, or taskkill
+// without /F) stops the run at its next check; the log still gets its closing lines and
+// claims nothing that did not happen.
+TEST_F(WindowProgramTest, ClosingTheWindowDuringARunStopsItTruthfully) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 300000) select n, 'row ' || n from seq");
+    const std::string file = writeSettings(settings(), plain).string();
+    std::atomic<bool> finished{false};
+    bool closedDuringCopy = false;
+    std::thread person([&] {
+        for (int i = 0; i < 1200 && !finished; ++i, ::Sleep(50)) {
+            HWND main = ::FindWindowW(L"QuillmereWindow", L"Quillmere 4.0");
+            if (main == nullptr)
+                continue;
+            // The run log box is the window's only multi-line edit.
+            HWND log = nullptr;
+            ::EnumChildWindows(
+                main,
+                [](HWND child, LPARAM out) {
+                    wchar_t cls[16] = {};
+                    ::GetClassNameW(child, cls, 15);
+                    if (_wcsicmp(cls, L"Edit") == 0 &&
+                        (::GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
+                        *reinterpret_cast<HWND*>(out) = child;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&log));
+            if (log == nullptr)
+                continue;
+            wchar_t shown[8192] = {};
+            ::SendMessageTimeoutW(log, WM_GETTEXT, 8191, reinterpret_cast<LPARAM>(shown),
+                                  SMTO_ABORTIFHUNG, 2000, nullptr);
+            if (std::wstring(shown).find(L"Insert table BIG") != std::wstring::npos) {
+                closedDuringCopy = true;
+                ::PostMessageW(main, WM_CLOSE, 0, 0);
+                return;
+            }
+        }
+    });
+    const ChildResult r = runProgram(file);
+    finished = true;
+    person.join();
+    ASSERT_TRUE(closedDuringCopy);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string log = fileBytes(logPath);
+    const Lines lines = splitCrlf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("The end time:")) << log;
+    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+    EXPECT_LT(rowCount("BIG"), 300000) << log;
+}
+
+TEST_F(WindowProgramTest, AMissingSettingsFileIsNamedInTheLog) {
+    const std::filesystem::path missing = root / "gone.qmset";
+    const ChildResult r = runProgram(missing.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string log = fileBytes(root / "gone.log");
+    EXPECT_NE(log.find("gone.qmset"), std::string::npos) << log;
+}
+
+// Its run log would be written over the settings file: refused before any window, the
+// file left as it was.
+TEST_F(WindowProgramTest, ASettingsFileNamedLikeItsLogIsRefused) {
+    const std::filesystem::path file = root / "x.log";
+    const std::string content = "alltables=1\r\n";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << content;
+    }
+    const ChildResult r = runProgram(file.string());
+    EXPECT_EQ(r.exitCode, batch::kNotStarted);
+    EXPECT_NE(r.err.find("cannot be run: its run log would be written to"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(fileBytes(file), content);
+}
+
+}  // namespace
+}  // namespace qm::test
