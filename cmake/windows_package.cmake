@@ -1,10 +1,11 @@
 # What the Windows zip holds (scripts/windows.sh installs the component windows_package
 # into a folder and zips it). The programs sit at the top, so that scripts can call them
 # from wherever the zip was unpacked:
-#   quillmere-batch.exe, libmariadb.dll, plugin\ (MySQL authentication plugins),
+#   quillmere.exe (the wizard window), quillmere-batch.exe, libmariadb.dll, plugin\ (MySQL
+#   authentication plugins),
 #   docs\help.html, samples\hr_sample.sqlite, licenses\, README-Windows.txt
 
-install(TARGETS quillmere-batch RUNTIME DESTINATION . COMPONENT windows_package)
+install(TARGETS quillmere quillmere-batch RUNTIME DESTINATION . COMPONENT windows_package)
 install(FILES "${QUILLMERE_WINDOWS_DEPS}/lib/mariadb/libmariadb.dll"
   DESTINATION . COMPONENT windows_package)
 install(DIRECTORY "${QUILLMERE_WINDOWS_DEPS}/lib/mariadb/plugin/"
@@ -30,7 +31,7 @@ add_custom_command(
     -D STAGE=${CMAKE_BINARY_DIR}/package/${QUILLMERE_PACKAGE_NAME}
     -D ZIP=${QUILLMERE_PACKAGE_ZIP}
     -P ${CMAKE_SOURCE_DIR}/cmake/make_windows_zip.cmake
-  DEPENDS quillmere-batch sample_schema
+  DEPENDS quillmere quillmere-batch sample_schema
     "${CMAKE_SOURCE_DIR}/cmake/windows_package.cmake"
     "${CMAKE_SOURCE_DIR}/cmake/make_windows_zip.cmake"
     "${CMAKE_SOURCE_DIR}/docs/help.html"

@@ -301,6 +301,17 @@ HBRUSH FormView::colourOf(HWND control, HDC dc) {
     return brush;
 }
 
+bool FormView::pressFocusedButton() {
+    HWND focus = ::GetFocus();
+    const auto found = byWindow_.find(focus);
+    if (found == byWindow_.end() ||
+        bindings_[found->second.first].control->kind != ControlKind::Button) {
+        return false;
+    }
+    ::SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
 bool FormView::setCursorFor(HWND control) {
     const auto found = byWindow_.find(control);
     if (found == byWindow_.end() ||

@@ -51,6 +51,9 @@ public:
     bool command(HWND from, UINT code);
     HBRUSH colourOf(HWND control, HDC dc);
     bool setCursorFor(HWND control);
+    // Enter pressed: the focused push button is pressed, as in a dialog; true if there
+    // was one. Elsewhere Enter does nothing (the window has no default button).
+    bool pressFocusedButton();
 
     // True while an action of this view runs.
     bool inAction() const { return actionDepth_ > 0; }

@@ -25,8 +25,10 @@ private:
     int& depth_;
 };
 
+// `shown` follows every change of the text, the user's included, so the control itself
+// need not be asked (a run syncs the window every hundred rows).
 void setTextIfChanged(HWND hwnd, std::wstring& shown, const std::wstring& wanted) {
-    if (shown == wanted && windowText(hwnd) == wanted)
+    if (shown == wanted)
         return;
     ::SetWindowTextW(hwnd, wanted.c_str());
     shown = wanted;
@@ -123,7 +125,7 @@ void FormView::syncLabel(Binding& b) {
 void FormView::syncEdit(Binding& b) {
     const shell::Control& c = *b.control;
     const std::wstring text = platform::wideOf(c.text);
-    if (text != b.text || windowText(b.hwnd) != text) {
+    if (text != b.text) {
         ::SetWindowTextW(b.hwnd, text.c_str());
         // As the classic edit does when its text is set, show the text from its start.
         ::SendMessageW(b.hwnd, EM_SETSEL, 0, 0);
@@ -252,14 +254,16 @@ void FormView::syncCombo(Binding& b) {
     if (b.index != index) {
         ::SendMessageW(b.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         b.index = index;
+        // Choosing puts the entry's text into the box; choosing none empties it.
+        b.text = index >= 0 ? platform::wideOf(c.items[static_cast<size_t>(index)]) : L"";
     }
     const std::wstring text = platform::wideOf(c.text);
-    if (windowText(b.hwnd) != text) {
+    if (text != b.text) {
         ::SetWindowTextW(b.hwnd, text.c_str());
         // The text from its start, nothing marked.
         ::SendMessageW(b.hwnd, CB_SETEDITSEL, 0, MAKELPARAM(0, 0));
+        b.text = text;
     }
-    b.text = text;
 }
 
 void FormView::syncMemo(Binding& b) {

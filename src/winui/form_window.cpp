@@ -61,9 +61,14 @@ LRESULT CALLBACK FormWindow::windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 LRESULT FormWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
-            if (lp != 0 && view_->command(reinterpret_cast<HWND>(lp), HIWORD(wp)))
-                return 0;
-            return 0;  // IDOK and IDCANCEL of Enter and Escape: the window has no such button
+            if (lp != 0) {
+                view_->command(reinterpret_cast<HWND>(lp), HIWORD(wp));
+            } else if (LOWORD(wp) == IDOK) {
+                // Enter, from the dialog keys: only a focused button takes it. Escape's
+                // IDCANCEL does nothing: the window has no cancel button.
+                view_->pressFocusedButton();
+            }
+            return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
             if (HBRUSH brush =

@@ -2,7 +2,8 @@
 # The Windows package, end to end under Wine: unpack the zip, write a settings file the way
 # the shortcut builder does on Windows (passwords protected by DPAPI), run the packaged
 # quillmere-batch.exe on the packaged sample schema into the native MariaDB server, and
-# check the exit status, the log beside the settings file and the tables in MySQL.
+# check the exit status, the log beside the settings file and the tables in MySQL; then
+# the same with the packaged window program, quillmere.exe, run unattended.
 #
 #   package_test.sh ZIP WRITE_SETTINGS_EXE SERVER_ENV WORK_DIR
 #
@@ -36,7 +37,7 @@ source "$server_env"
 rm -rf "$work"
 mkdir -p "$work/package" "$work/Lauf fünf"
 (cd "$work/package" && cmake -E tar xf "$zip")
-for f in quillmere-batch.exe libmariadb.dll docs/help.html samples/hr_sample.sqlite \
+for f in quillmere.exe quillmere-batch.exe libmariadb.dll docs/help.html samples/hr_sample.sqlite \
     README-Windows.txt licenses/MariaDB-Connector-C-LGPL-2.1.txt licenses/SQLite.txt; do
     [[ -f "$work/package/$f" ]] || fail "the package lacks $f at its top level"
 done
@@ -102,5 +103,21 @@ actual=$("${client[@]}" -N -e "select count(*) from information_schema.tables
 rows=$(sqlite3 "$work/package/samples/hr_sample.sqlite" "select count(*) from employees")
 [[ "$("${client[@]}" -N -e "select count(*) from $database.EMPLOYEES")" == "$rows" ]] ||
     fail "EMPLOYEES does not hold the sample's $rows rows"
+
+# The window program runs the same settings file unattended: it goes through the wizard
+# by itself, writes the log over the last one and ends (Wine draws its window nowhere).
+"${client[@]}" -e "DROP DATABASE $database; CREATE DATABASE $database CHARACTER SET utf8mb4"
+rm -f "$log"
+status=0
+"$wine_run" "$work/package/quillmere.exe" "$(windows_path "$settings")" \
+    >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
+((status == 0)) || { cat "$work/stderr.txt" >&2; fail "quillmere.exe ended with status $status"; }
+[[ -f "$log" ]] || fail "quillmere.exe wrote no log beside the settings file"
+grep -q "^Wizard has migrated your Oracle database to MySQL server successfully." "$log" ||
+    fail "the window program's log does not end in success: $(tail -n 5 "$log")"
+actual=$("${client[@]}" -N -e "select count(*) from information_schema.tables
+    where table_schema = '$database'")
+[[ "$actual" == "$expected" ]] || fail "quillmere.exe: $actual tables in MySQL, $expected in the sample"
+
 "${client[@]}" -e "DROP DATABASE $database"
-echo "package_test: the packaged quillmere-batch.exe converted $actual tables (exit 0)"
+echo "package_test: the packaged quillmere-batch.exe and quillmere.exe each converted $actual tables (exit 0)"

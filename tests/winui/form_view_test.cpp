@@ -255,6 +255,28 @@ TEST_F(FormViewTest, TheRunLogFollowsTheMemoLines) {
     }
 }
 
+// The window has no default or cancel button: Enter in a box and Escape anywhere do
+// nothing; Enter on a focused button presses that button.
+TEST_F(FormViewTest, EnterAndEscapePressNoHiddenButton) {
+    MessageBoxAnswerer answerer([](const SeenMessageBox&) { return IDNO; });
+    auto key = [this](HWND to, WPARAM vk) {
+        ::SetFocus(to);
+        ::PostMessageW(to, WM_KEYDOWN, vk, 1);
+        ::PostMessageW(to, WM_KEYUP, vk, 0xC0000001);
+        pump();
+    };
+    click("btnext");
+    ASSERT_EQ(form.currentStep, 2);
+    key(control("edtservice"), VK_RETURN);
+    key(control("edtservice"), VK_ESCAPE);
+    key(control("btnext"), VK_ESCAPE);
+    EXPECT_EQ(form.currentStep, 2);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(answerer.seen().empty());
+    key(control("btback"), VK_RETURN);
+    EXPECT_EQ(form.currentStep, 1);
+}
+
 TEST_F(FormViewTest, TheCloseBoxClosesWithoutAQuestion) {
     MessageBoxAnswerer answerer([](const SeenMessageBox&) { return IDNO; });
     ::SendMessageW(window->handle(), WM_CLOSE, 0, 0);
