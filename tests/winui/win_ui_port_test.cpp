@@ -4,7 +4,9 @@
 
 #include "batch/shortcut_builder.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "support/recording_factory.h"
+#include "support/test_env.h"
 #include "win_window_fixture.h"
 #include "winui/save_dialog.h"
 
@@ -113,6 +115,55 @@ TEST_F(WinUiPortTest, TheBuilderIsModalUntilItCloses) {
     EXPECT_FALSE(builder.isVisible());
     EXPECT_TRUE(::IsWindowEnabled(window->handle()));
     port.setBuilderWindow(nullptr);
+}
+
+// Create Shortcut File from end to end: the builder opens modally from step 5, its
+// button opens the system's save dialog (filled in and confirmed here, as a person would),
+// the settings file lands beside the shortcut and the success message names both.
+TEST_F(WinUiPortTest, TheShortcutIsSavedThroughTheSaveDialog) {
+    ScratchDir scratch;
+    const std::filesystem::path folder = std::filesystem::absolute(scratch.path()) / "Läufe";
+    std::filesystem::create_directories(folder);
+    const std::string chosen = platform::utf8Of(folder / "nightly");
+    batch::ShortcutBuilder builderForm(port, services.services, "C:\\Quillmere\\quillmere.exe");
+    winui::FormWindow builder(
+        builderForm.form(),
+        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, fonts,
+        window->handle());
+    builder.setOnClose([this] { port.closeBuilder(); });
+    port.setBuilderWindow(&builder);
+    form["btcreatebat"].onClick = [&] { builderForm.openFrom(form); };
+    for (const char* t : {"EMP", "DEPT"})
+        shell::list::add(form["selecttables"], t);
+    form["edtservice"].text = "sqlite:C:\\hr.sqlite";
+    window->sync();
+
+    bool dialogSeen = false;
+    MessageBoxAnswerer answerer([&](const SeenMessageBox& box) {
+        if (!box.text.starts_with("Success")) {
+            // The save dialog: the name typed into its file-name box, then Save.
+            dialogSeen = true;
+            const std::wstring name = platform::wideOf(chosen);
+            for (int id : {1148, 1152})  // the file-name box of either dialog style
+                ::SetDlgItemTextW(box.window, id, name.c_str());
+        }
+        return IDOK;
+    });
+    port.startTimer(10,
+                    [&] { ::SendMessageW(builder.view().windowFor("Button1"), BM_CLICK, 0, 0); });
+    click("btcreatebat");
+    port.setBuilderWindow(nullptr);
+
+    EXPECT_TRUE(dialogSeen);
+    ASSERT_EQ(answerer.seen().size(), 2u);
+    EXPECT_TRUE(answerer.seen()[1].text.starts_with("Success to create \"" + chosen + ".lnk\""))
+        << answerer.seen()[1].text;
+    EXPECT_FALSE(builder.isVisible());
+    ASSERT_EQ(services.shortcuts.calls().size(), 1u);
+    EXPECT_EQ(platform::utf8Of(services.shortcuts.calls()[0].shortcutFile), chosen + ".lnk");
+    const std::filesystem::path settings = folder / "nightly.qmset";
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings));
+    EXPECT_EQ(services.shortcuts.calls()[0].arguments, "\"" + platform::utf8Of(settings) + "\"");
 }
 
 TEST(SaveDialogFilter, DescriptionAndPatternPairs) {
