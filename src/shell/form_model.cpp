@@ -125,6 +125,26 @@ const Control& Form::operator[](std::string_view name) const {
     return const_cast<Form&>(*this)[name];
 }
 
+const Control* Form::find(std::string_view name) const {
+    return const_cast<Form*>(this)->find(name);
+}
+
+bool Form::isShown(const Control& c) const {
+    if (!c.visible)
+        return false;
+    if (c.kind != ControlKind::Page)
+        return true;
+    const Control* stack = find(c.parent);
+    int index = 0;
+    for (const Control* sibling : childrenOf(c.parent)) {
+        if (sibling == &c)
+            break;
+        if (sibling->kind == ControlKind::Page)
+            ++index;
+    }
+    return stack != nullptr && stack->activePage == index;
+}
+
 std::vector<const Control*> Form::childrenOf(std::string_view parent) const {
     std::vector<const Control*> out;
     for (const auto& c : controls_) {

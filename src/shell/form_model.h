@@ -119,6 +119,7 @@ public:
     Control& operator[](std::string_view name);  // throws qm::Error for an unknown name
     const Control& operator[](std::string_view name) const;
     Control* find(std::string_view name);
+    const Control* find(std::string_view name) const;
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     std::vector<const Control*> childrenOf(std::string_view parent) const;
 
@@ -131,6 +132,10 @@ public:
     // Sets the shown text of a combo box as if typed: the entry of exactly that text
     // becomes the chosen one, or none.
     void setComboText(std::string_view name, const std::string& text);
+
+    // Whether the control is to be drawn: visible, and for a page, the active page of its
+    // stack (a stack shows one page and no tabs).
+    bool isShown(const Control& c) const;
 
     // Asks the window to move the keyboard focus; the UI applies each request once.
     void setFocus(std::string_view name);

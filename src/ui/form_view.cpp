@@ -76,19 +76,7 @@ void FormView::sync() {
 }
 
 void FormView::syncVisibility(const shell::Control& c, QWidget* w) {
-    bool visible = c.visible;
-    if (c.kind == ControlKind::Page) {
-        // Only the active page of its stack is shown; the stack draws no tabs at all.
-        const shell::Control* stack = form_.find(c.parent);
-        int index = 0;
-        for (const shell::Control* sibling : form_.childrenOf(c.parent)) {
-            if (sibling == &c)
-                break;
-            if (sibling->kind == ControlKind::Page)
-                ++index;
-        }
-        visible = visible && stack != nullptr && stack->activePage == index;
-    }
+    const bool visible = form_.isShown(c);
     if (w->isHidden() == visible)
         w->setVisible(visible);
 }

@@ -49,18 +49,20 @@ HINSTANCE programInstance() {
     return ::GetModuleHandleW(nullptr);
 }
 
+const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC proc) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = programInstance();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    ::RegisterClassExW(&wc);
+    return name;
+}
+
 const wchar_t* containerClass() {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = containerProc;
-        wc.hInstance = programInstance();
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"QuillmereContainer";
-        ::RegisterClassExW(&wc);
-        return L"QuillmereContainer";
-    }();
+    static const wchar_t* const name = registerWindowClass(L"QuillmereContainer", containerProc);
     return name;
 }
 

@@ -15,4 +15,8 @@ void setBevelled(HWND container, bool bevelled);
 // The program's own module, whose resources and window classes these are.
 HINSTANCE programInstance();
 
+// Registers a window class of the program: the arrow cursor, the dialog colour behind.
+// Returns `name`.
+const wchar_t* registerWindowClass(const wchar_t* name, WNDPROC proc);
+
 }  // namespace qm::winui

@@ -12,17 +12,8 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDR
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME;
 
 const wchar_t* windowClass() {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &DefWindowProcW;
-        wc.hInstance = programInstance();
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = L"QuillmereWindow";
-        ::RegisterClassExW(&wc);
-        return L"QuillmereWindow";
-    }();
+    // The window procedure is set per window once its object is attached.
+    static const wchar_t* const name = registerWindowClass(L"QuillmereWindow", &DefWindowProcW);
     return name;
 }
 

@@ -62,6 +62,27 @@ TEST(MemoControl, RunLogOperations) {
     EXPECT_EQ(memo::last(c), "Insert table T 100 Rows ");
 }
 
+// A stack shows only its active page; a control hidden itself stays hidden on any page.
+TEST(FormModel, OnlyTheActivePageOfAStackIsShown) {
+    Form f("f");
+    Control& stack = f.add(ControlKind::PageStack, "pg", "", {});
+    f.add(ControlKind::Label, "between", "pg", {});  // not a page: not counted
+    Control& first = f.add(ControlKind::Page, "p1", "pg", {});
+    Control& second = f.add(ControlKind::Page, "p2", "pg", {});
+    Control& onSecond = f.add(ControlKind::Edit, "e", "p2", {});
+    for (int active : {0, 1, 2}) {
+        stack.activePage = active;
+        EXPECT_EQ(f.isShown(first), active == 0) << active;
+        EXPECT_EQ(f.isShown(second), active == 1) << active;
+    }
+    EXPECT_TRUE(f.isShown(onSecond));
+    onSecond.visible = false;
+    EXPECT_FALSE(f.isShown(onSecond));
+    stack.activePage = 1;
+    second.visible = false;
+    EXPECT_FALSE(f.isShown(second));
+}
+
 TEST(FormModel, ChoosingAnotherEntryRunsTheClickActionOnlyOnChange) {
     Form f("f");
     Control& rg = f.add(ControlKind::RadioGroup, "rg", "", {});

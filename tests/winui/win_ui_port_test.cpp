@@ -93,14 +93,25 @@ TEST_F(WinUiPortTest, ClosingFromAHandlerEndsTheLoop) {
     EXPECT_TRUE(port.askYesNo("Save?", "Information"));
 }
 
-TEST_F(WinUiPortTest, TheBuilderIsModalUntilItCloses) {
-    batch::ShortcutBuilder builderForm(port, services.services, "C:\\Quillmere\\quillmere.exe");
-    winui::FormWindow builder(
+// The shortcut builder's window as the program wires it to the main window.
+class BuilderWindowTest : public WinUiPortTest {
+protected:
+    BuilderWindowTest() {
+        builder.setOnClose([this] { port.closeBuilder(); });
+        port.setBuilderWindow(&builder);
+        form["btcreatebat"].onClick = [this] { builderForm.openFrom(form); };
+    }
+    ~BuilderWindowTest() override { port.setBuilderWindow(nullptr); }
+
+    batch::ShortcutBuilder builderForm{port, services.services, "C:\\Quillmere\\quillmere.exe"};
+    winui::FormWindow builder{
         builderForm.form(),
-        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, fonts,
-        window->handle());
-    builder.setOnClose([this] { port.closeBuilder(); });
-    port.setBuilderWindow(&builder);
+        {[this](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}},
+        fonts,
+        window->handle()};
+};
+
+TEST_F(BuilderWindowTest, IsModalUntilItCloses) {
     bool mainDisabledMeanwhile = false;
     bool builderShown = false;
     port.startTimer(10, [&] {
@@ -114,25 +125,16 @@ TEST_F(WinUiPortTest, TheBuilderIsModalUntilItCloses) {
     EXPECT_TRUE(mainDisabledMeanwhile);
     EXPECT_FALSE(builder.isVisible());
     EXPECT_TRUE(::IsWindowEnabled(window->handle()));
-    port.setBuilderWindow(nullptr);
 }
 
 // Create Shortcut File from end to end: the builder opens modally from step 5, its
 // button opens the system's save dialog (filled in and confirmed here, as a person would),
 // the settings file lands beside the shortcut and the success message names both.
-TEST_F(WinUiPortTest, TheShortcutIsSavedThroughTheSaveDialog) {
+TEST_F(BuilderWindowTest, SavesTheShortcutThroughTheSaveDialog) {
     ScratchDir scratch;
     const std::filesystem::path folder = std::filesystem::absolute(scratch.path()) / "Läufe";
     std::filesystem::create_directories(folder);
     const std::string chosen = platform::utf8Of(folder / "nightly");
-    batch::ShortcutBuilder builderForm(port, services.services, "C:\\Quillmere\\quillmere.exe");
-    winui::FormWindow builder(
-        builderForm.form(),
-        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, fonts,
-        window->handle());
-    builder.setOnClose([this] { port.closeBuilder(); });
-    port.setBuilderWindow(&builder);
-    form["btcreatebat"].onClick = [&] { builderForm.openFrom(form); };
     for (const char* t : {"EMP", "DEPT"})
         shell::list::add(form["selecttables"], t);
     form["edtservice"].text = "sqlite:C:\\hr.sqlite";
@@ -152,7 +154,6 @@ TEST_F(WinUiPortTest, TheShortcutIsSavedThroughTheSaveDialog) {
     port.startTimer(10,
                     [&] { ::SendMessageW(builder.view().windowFor("Button1"), BM_CLICK, 0, 0); });
     click("btcreatebat");
-    port.setBuilderWindow(nullptr);
 
     EXPECT_TRUE(dialogSeen);
     ASSERT_EQ(answerer.seen().size(), 2u);
