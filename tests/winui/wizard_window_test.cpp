@@ -3,6 +3,7 @@
 // MariaDB server, and the window's message boxes tell the truth when a step fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "batch_server_fixture.h"
@@ -79,6 +80,37 @@ TEST_F(WizardWindowTest, ConvertsTheSampleThroughAllSixSteps) {
     w->click("btnext");  // Finish
     EXPECT_FALSE(w->window->isVisible());
     EXPECT_TRUE(w->port.mainWindowCloseRequested());
+}
+
+// The run lets the window handle its messages between rows: Stop, pressed while rows are
+// being copied, asks, and Yes stops the run at its next check.
+TEST_F(WizardWindowTest, StopIsHandledDuringTheRun) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 300000) select n, 'row ' || n from seq");
+    MessageBoxAnswerer answerer(
+        [](const SeenMessageBox& box) { return box.buttons.size() == 2 ? IDYES : IDOK; });
+    connect(server().password);
+    w->click("btnext");
+    ASSERT_EQ(w->form.currentStep, 5);
+    w->clickRow("availabletables", 0);  // BIG
+    w->click("Button1");
+    ASSERT_EQ(w->form["selecttables"].items, (Lines{"BIG"}));
+    std::string stopCaption;
+    w->port.startTimer(300, [&] {
+        stopCaption = w->text("btcancel");
+        w->click("btcancel");
+    });
+    w->click("btnext");
+    EXPECT_EQ(stopCaption, "Stop");
+    ASSERT_FALSE(answerer.seen().empty());
+    EXPECT_EQ(answerer.seen().front().caption, "Info");
+    EXPECT_EQ(answerer.seen().front().text, "Stop");
+    const Lines& log = w->form["sc"].items;
+    EXPECT_NE(std::find(log.begin(), log.end(), "Operation aborted"), log.end())
+        << platform::utf8OfWide(winui::windowText(w->control("sc")));
+    EXPECT_LT(rowCount("BIG"), 300000);
 }
 
 TEST_F(WizardWindowTest, AFailedLoginIsShownAndTheStepStays) {
