@@ -99,6 +99,18 @@ int run(const std::vector<std::string>& args) {
         ui.closeMainWindow();
     });
 
+    // Signing out or shutting down during a run would cut it off with its log unfinished:
+    // the run is stopped as Ctrl+C stops it (closing lines, log, then the window closes)
+    // and the session waits for it. Without a run the settings are saved before the end.
+    mainWindow.setSessionEnd(
+        [&form] {
+            if (!form.runActive)
+                return true;
+            form.interrupt();
+            return false;
+        },
+        [&form, &ui] { qm::shell::runGuarded(ui, [&form] { form.shutDown(); }); });
+
     qm::batch::ShortcutBuilder builderForm(ui, services.services, program);
     qm::winui::FormWindow builder(
         builderForm.form(),

@@ -70,6 +70,12 @@ LRESULT FormWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (view_->setCursorFor(reinterpret_cast<HWND>(wp)))
                 return TRUE;
             break;
+        case WM_QUERYENDSESSION:
+            return mayEnd_ && !mayEnd_() ? FALSE : TRUE;
+        case WM_ENDSESSION:
+            if (wp != 0 && ending_)
+                ending_();
+            return 0;
         case WM_CLOSE:
             if (onClose_) {
                 onClose_();

@@ -32,6 +32,13 @@ public:
 
     // What closing the window does; without it the window hides.
     void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+    // The end of the user's session (sign-out, shutdown): `mayEnd` answers the system's
+    // question whether the program may end now (false holds it back); `ending` runs
+    // when the session ends for good, just before the system ends the program.
+    void setSessionEnd(std::function<bool()> mayEnd, std::function<void()> ending) {
+        mayEnd_ = std::move(mayEnd);
+        ending_ = std::move(ending);
+    }
 
     void show();
     void hide();
@@ -47,6 +54,8 @@ private:
     HWND owner_ = nullptr;
     std::unique_ptr<FormView> view_;
     std::function<void()> onClose_;
+    std::function<bool()> mayEnd_;
+    std::function<void()> ending_;
 };
 
 }  // namespace qm::winui

@@ -84,60 +84,111 @@ TEST_F(WindowProgramTest, AFailedStepIsShownWithItsLogAlreadyWritten) {
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
-// The system asking the window to close during the run (the close box, or taskkill
-// without /F) stops the run at its next check; the log still gets its closing lines and
-// claims nothing that did not happen.
-TEST_F(WindowProgramTest, ClosingTheWindowDuringARunStopsItTruthfully) {
-    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
-    source.exec(
-        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
-        "where n < 300000) select n, 'row ' || n from seq");
-    const std::string file = writeSettings(settings(), plain).string();
-    std::atomic<bool> finished{false};
-    bool closedDuringCopy = false;
-    std::thread person([&] {
-        for (int i = 0; i < 1200 && !finished; ++i, ::Sleep(50)) {
-            HWND main = ::FindWindowW(L"QuillmereWindow", L"Quillmere 4.0");
-            if (main == nullptr)
-                continue;
-            // The run log box is the window's only multi-line edit.
-            HWND log = nullptr;
-            ::EnumChildWindows(
-                main,
-                [](HWND child, LPARAM out) {
-                    wchar_t cls[16] = {};
-                    ::GetClassNameW(child, cls, 15);
-                    if (_wcsicmp(cls, L"Edit") == 0 &&
-                        (::GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
-                        *reinterpret_cast<HWND*>(out) = child;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&log));
-            if (log == nullptr)
-                continue;
-            wchar_t shown[8192] = {};
-            ::SendMessageTimeoutW(log, WM_GETTEXT, 8191, reinterpret_cast<LPARAM>(shown),
-                                  SMTO_ABORTIFHUNG, 2000, nullptr);
-            if (std::wstring(shown).find(L"Insert table BIG") != std::wstring::npos) {
-                closedDuringCopy = true;
-                ::PostMessageW(main, WM_CLOSE, 0, 0);
-                return;
+// The program's window once its run log box shows the copy of BIG under way; null when
+// that was not seen within a minute or `finished` was set.
+HWND windowCopyingBig(const std::atomic<bool>& finished) {
+    for (int i = 0; i < 1200 && !finished; ++i, ::Sleep(50)) {
+        HWND main = ::FindWindowW(L"QuillmereWindow", L"Quillmere 4.0");
+        if (main == nullptr)
+            continue;
+        // The run log box is the window's only multi-line edit.
+        HWND log = nullptr;
+        ::EnumChildWindows(
+            main,
+            [](HWND child, LPARAM out) {
+                wchar_t cls[16] = {};
+                ::GetClassNameW(child, cls, 15);
+                if (_wcsicmp(cls, L"Edit") == 0 &&
+                    (::GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
+                    *reinterpret_cast<HWND*>(out) = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&log));
+        if (log == nullptr)
+            continue;
+        wchar_t shown[8192] = {};
+        ::SendMessageTimeoutW(log, WM_GETTEXT, 8191, reinterpret_cast<LPARAM>(shown),
+                              SMTO_ABORTIFHUNG, 2000, nullptr);
+        if (std::wstring(shown).find(L"Insert table BIG") != std::wstring::npos)
+            return main;
+    }
+    return nullptr;
+}
+
+// A message the window is sent in the middle of a run.
+struct Interruption {
+    UINT message;
+    WPARAM wp;
+    LPARAM lp;
+};
+
+// A run with a table big enough to be caught in the middle; what the window answered to
+// the message it was sent then is kept in `answer`.
+class InterruptedRunTest : public WindowProgramTest {
+protected:
+    void SetUp() override {
+        WindowProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        source.addTable("BIG",
+                        {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+        source.exec(
+            "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from "
+            "seq where n < 300000) select n, 'row ' || n from seq");
+    }
+
+    // Runs the program and sends `what` to its window once BIG is being copied.
+    ChildResult runInterrupted(const Interruption& what) {
+        const std::string file = writeSettings(settings(), plain).string();
+        std::atomic<bool> finished{false};
+        std::thread person([&] {
+            if (HWND main = windowCopyingBig(finished)) {
+                caught = true;
+                DWORD_PTR result = 1;
+                ::SendMessageTimeoutW(main, what.message, what.wp, what.lp, SMTO_NORMAL, 30000,
+                                      &result);
+                answer = result;
             }
-        }
-    });
-    const ChildResult r = runProgram(file);
-    finished = true;
-    person.join();
-    ASSERT_TRUE(closedDuringCopy);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    const std::string log = fileBytes(logPath);
-    const Lines lines = splitCrlf(log);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(lines.back().starts_with("The end time:")) << log;
-    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
-    EXPECT_LT(rowCount("BIG"), 300000) << log;
+        });
+        const ChildResult r = runProgram(file);
+        finished = true;
+        person.join();
+        return r;
+    }
+
+    // The log ends as every log ends and claims nothing that did not happen.
+    void expectTruthfulEnd(const ChildResult& r) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string log = fileBytes(logPath);
+        const Lines lines = splitCrlf(log);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().starts_with("The end time:")) << log;
+        EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+        EXPECT_LT(rowCount("BIG"), 300000) << log;
+    }
+
+    bool caught = false;
+    DWORD_PTR answer = 1;
+};
+
+// The system asking the window to close during the run (the close box, or taskkill
+// without /F) stops the run at its next check; the log still gets its closing lines.
+TEST_F(InterruptedRunTest, ClosingTheWindowStopsTheRunTruthfully) {
+    const ChildResult r = runInterrupted({WM_CLOSE, 0, 0});
+    ASSERT_TRUE(caught);
+    expectTruthfulEnd(r);
+}
+
+// Signing out during a run: the program holds the sign-out back, stops the run as Ctrl+C
+// would, writes its log and ends by itself.
+TEST_F(InterruptedRunTest, SigningOutStopsTheRunAndHoldsTheSessionMeanwhile) {
+    const ChildResult r = runInterrupted({WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF});
+    ASSERT_TRUE(caught);
+    EXPECT_EQ(answer, 0u) << "the sign-out was not held back";
+    expectTruthfulEnd(r);
+    EXPECT_NE(fileBytes(logPath).find("interrupted"), std::string::npos) << fileBytes(logPath);
 }
 
 TEST_F(WindowProgramTest, AMissingSettingsFileIsNamedInTheLog) {
