@@ -22,11 +22,17 @@ std::filesystem::path helpPagePath(const std::filesystem::path& programFolder) {
 
 std::string fileUrl(const std::filesystem::path& path) {
     static const char* const kHex = "0123456789ABCDEF";
+    // The bytes of the UTF-8 form: a path's narrow string on Windows is in the ANSI code
+    // page, where a folder name such as "Jürgen" would turn into other bytes or be lost.
+    const std::u8string generic = std::filesystem::absolute(path).generic_u8string();
     std::string url = "file://";
-    for (const unsigned char ch : std::filesystem::absolute(path).generic_string()) {
+    // A drive path (C:/...) gets the third slash that a Unix path brings with it.
+    if (!generic.empty() && generic.front() != u8'/')
+        url += '/';
+    for (const char8_t ch : generic) {
         const bool plain = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
                            (ch >= '0' && ch <= '9') || ch == '/' || ch == '-' || ch == '.' ||
-                           ch == '_' || ch == '~';
+                           ch == '_' || ch == '~' || ch == ':';
         if (plain) {
             url += static_cast<char>(ch);
         } else {

@@ -4,6 +4,7 @@
 // runs at every end.
 #include <windows.h>
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,6 +151,15 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 // The command line in UTF-16, so that a settings file named in any script arrives intact.
+// Nothing may leave the program unreported: a window the system refused to create ends it
+// with a message, not a silent crash.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return run(qm::platform::utf8Arguments(__argc, __wargv));
+    try {
+        return run(qm::platform::utf8Arguments(__argc, __wargv));
+    } catch (const std::exception& e) {
+        const std::wstring text = qm::platform::wideOf(e.what());
+        ::MessageBoxW(nullptr, text.c_str(), L"Quillmere 4.0", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        writeTo(STD_ERROR_HANDLE, std::string(e.what()) + "\n");
+        return 1;
+    }
 }
