@@ -70,6 +70,22 @@ LRESULT FormWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (view_->setCursorFor(reinterpret_cast<HWND>(wp)))
                 return TRUE;
             break;
+        case WM_ACTIVATE:
+            // As a dialog does: the keyboard comes back to the control that had it, or to
+            // the first control Tab reaches, never to the bare window (where Tab and the
+            // access keys would do nothing).
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                lastFocus_ = focus != nullptr && ::IsChild(hwnd_, focus) ? focus : nullptr;
+            } else {
+                HWND target = lastFocus_ != nullptr && ::IsChild(hwnd_, lastFocus_) &&
+                                      ::IsWindowVisible(lastFocus_) && ::IsWindowEnabled(lastFocus_)
+                                  ? lastFocus_
+                                  : ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+                if (target != nullptr)
+                    ::SetFocus(target);
+            }
+            return 0;
         case WM_QUERYENDSESSION:
             return mayEnd_ && !mayEnd_() ? FALSE : TRUE;
         case WM_ENDSESSION:

@@ -52,6 +52,7 @@ private:
 
     HWND hwnd_ = nullptr;
     HWND owner_ = nullptr;
+    HWND lastFocus_ = nullptr;  // the control that had the keyboard when the window lost it
     std::unique_ptr<FormView> view_;
     std::function<void()> onClose_;
     std::function<bool()> mayEnd_;

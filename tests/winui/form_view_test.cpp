@@ -255,6 +255,16 @@ TEST_F(FormViewTest, TheRunLogFollowsTheMemoLines) {
     }
 }
 
+// Shown and active, the window hands the keyboard to a control, so Tab and the access
+// keys work from the start.
+TEST_F(FormViewTest, TheKeyboardStartsOnAControl) {
+    ::SetActiveWindow(window->handle());
+    pump();
+    HWND focus = ::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(::IsChild(window->handle(), focus));
+}
+
 // The window has no default or cancel button: Enter in a box and Escape anywhere do
 // nothing; Enter on a focused button presses that button.
 TEST_F(FormViewTest, EnterAndEscapePressNoHiddenButton) {
