@@ -36,6 +36,14 @@ void Wizard::startUnattended() {
         terminateRequested = true;
         throw Error(*refusal);
     }
+    if (platform::RunLock::tryTake(platform::pathFromUtf8(options_.args.front()), runLock_) ==
+        platform::RunLock::Outcome::HeldElsewhere) {
+        // Its tables and its log file are the other run's: nothing is written.
+        terminateRequested = true;
+        throw Error("Another run of \"" + options_.args.front() +
+                    "\" is under way: this one is not started, so that the two do not write "
+                    "the same tables and log file");
+    }
     log_.append("Start time:" + services_.clock.nowText());
     try {
         form_["ValueListEditorbat"].items =

@@ -20,6 +20,7 @@
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
 #include "engine/target_tables.h"
+#include "platform/run_lock.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
 #include "shell/key_line_index.h"
@@ -206,6 +207,9 @@ private:
     bool mySqlPasswordUndecrypted_ = false;
     // The keys of ValueListEditorbat: the table choice looks up one key per line.
     mutable KeyLineIndex batchKeys_;
+    // Held from the unattended start to the end of the program: a second run of the same
+    // settings file is refused meanwhile.
+    std::optional<platform::RunLock> runLock_;
 };
 
 }  // namespace qm::shell

@@ -18,6 +18,7 @@
 
 #include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
+#include "platform/run_lock.h"
 #include "platform/system_text.h"
 #include "shell/wizard.h"
 #include "support/child_process.h"
@@ -330,6 +331,25 @@ TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten
     EXPECT_EQ(fileBytes(root / "nightly.log"), before);
     EXPECT_FALSE(std::filesystem::exists(configHome)) << "no saved settings, no key";
     EXPECT_TRUE(tablesInMySql().empty());
+}
+
+// A second run of a settings file whose run is under way (here this test holds the run's
+// lock) is refused: status 2, and the first run's tables and log are left alone.
+TEST_F(BatchProgramTest, ASecondRunOfTheSameSettingsFileIsRefused) {
+    const std::filesystem::path file = plainSettings(settings());
+    std::ofstream(logPath, std::ios::binary) << "Start time: the first run's log\r\n";
+    std::optional<platform::RunLock> firstRun;
+    ASSERT_EQ(platform::RunLock::tryTake(file, firstRun), platform::RunLock::Outcome::Taken);
+    const ChildResult r = runProgram({file.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("is under way: this one is not started"), std::string::npos) << r.err;
+    EXPECT_EQ(fileBytes(logPath), "Start time: the first run's log\r\n");
+    EXPECT_TRUE(tablesInMySql().empty());
+
+    // Once the first run has ended, the file runs.
+    firstRun.reset();
+    EXPECT_EQ(runProgram({file.string()}).exitCode, 0);
+    EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
 }
 
 #ifndef _WIN32
