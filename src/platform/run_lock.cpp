@@ -1,31 +1,23 @@
-// run_lock.h on Linux: flock(2) on the settings file itself. The lock is advisory, so the
-// file stays readable and replaceable; it is tied to this open file description and so
-// also refuses a second run inside one process.
+// run_lock.h: what both systems share; taking and letting go of the lock are each
+// system's own (linux_run_lock.cpp, windows_run_lock.cpp).
 #include "platform/run_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-
-#include <cerrno>
+#include <utility>
 
 namespace qm::platform {
 
-RunLock::Outcome RunLock::tryTake(const std::filesystem::path& settingsFile,
-                                  std::optional<RunLock>& out) {
-    UniqueFd file(::open(settingsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid())
-        return Outcome::NoFile;
-    while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        // EWOULDBLOCK: another run holds it. Any other failure (a file system without
-        // locks) must not stop a run that would have worked before there was a lock.
-        if (errno == EWOULDBLOCK)
-            return Outcome::HeldElsewhere;
-        break;
+RunLock::~RunLock() {
+    release();
+}
+
+RunLock::RunLock(RunLock&& other) noexcept : file_(std::exchange(other.file_, kNone)) {}
+
+RunLock& RunLock::operator=(RunLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        file_ = std::exchange(other.file_, kNone);
     }
-    out.emplace(RunLock(std::move(file)));
-    return Outcome::Taken;
+    return *this;
 }
 
 }  // namespace qm::platform

@@ -8,14 +8,9 @@
 // reading, replacing or deleting the settings file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
-
-#ifdef _WIN32
-#include "platform/windows_handle.h"
-#else
-#include "platform/unique_fd.h"
-#endif
 
 namespace qm::platform {
 
@@ -27,19 +22,19 @@ public:
     // then reports that itself); `HeldElsewhere` when another run holds it.
     static Outcome tryTake(const std::filesystem::path& settingsFile, std::optional<RunLock>& out);
 
-    RunLock(RunLock&&) noexcept = default;
-    RunLock& operator=(RunLock&&) noexcept = default;
+    ~RunLock();
+    RunLock(RunLock&& other) noexcept;
+    RunLock& operator=(RunLock&& other) noexcept;
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
-#ifdef _WIN32
-    explicit RunLock(UniqueHandle file) : file_(std::move(file)) {}
-    UniqueHandle file_;
-#else
-    explicit RunLock(UniqueFd file) : file_(std::move(file)) {}
-    UniqueFd file_;
-#endif
+    // The open file: a descriptor on Linux, a HANDLE on Windows; -1 is none for both. Kept
+    // as a number so that this header pulls no system headers into the wizard's.
+    static constexpr std::intptr_t kNone = -1;
+    explicit RunLock(std::intptr_t file) : file_(file) {}
+    void release();
+    std::intptr_t file_ = kNone;
 };
 
 }  // namespace qm::platform

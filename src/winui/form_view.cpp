@@ -119,7 +119,10 @@ void FormView::create(Binding& b, HWND parent, int id) {
                                  ES_AUTOHSCROLL | WS_TABSTOP | (c.password ? ES_PASSWORD : 0) |
                                      (c.readOnly ? ES_READONLY : 0) | shown,
                                  WS_EX_CLIENTEDGE, r, parent, id);
+            if (b.hwnd != nullptr && c.password)
+                ::SendMessageW(b.hwnd, EM_SETPASSWORDCHAR, L'*', 0);  // whatever the system's habit
             b.readOnly = c.readOnly;
+            b.password = c.password;
             break;
         case ControlKind::Memo:
             b.hwnd = createChild(

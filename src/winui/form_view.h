@@ -75,6 +75,7 @@ private:
         bool enabled = true;
         bool visible = true;
         bool readOnly = false;
+        bool password = false;
     };
 
     void build(HWND host);

@@ -68,9 +68,10 @@ void FormView::syncBinding(Binding& b) {
             break;
         case ControlKind::CheckBox:
             setTextIfChanged(b.hwnd, b.text, platform::wideOf(c.text));
-            if (::SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) != (c.checked ? BST_CHECKED : 0))
+            if (b.checked != c.checked) {
                 ::SendMessageW(b.hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
-            b.checked = c.checked;
+                b.checked = c.checked;
+            }
             break;
         case ControlKind::Edit:
             syncEdit(b);
@@ -131,10 +132,10 @@ void FormView::syncEdit(Binding& b) {
         ::SendMessageW(b.hwnd, EM_SETSEL, 0, 0);
         b.text = text;
     }
-    const WPARAM mask = c.password ? L'*' : 0;
-    if (static_cast<WPARAM>(::SendMessageW(b.hwnd, EM_GETPASSWORDCHAR, 0, 0)) != mask) {
-        ::SendMessageW(b.hwnd, EM_SETPASSWORDCHAR, mask, 0);
+    if (b.password != c.password) {
+        ::SendMessageW(b.hwnd, EM_SETPASSWORDCHAR, c.password ? L'*' : 0, 0);
         ::InvalidateRect(b.hwnd, nullptr, TRUE);
+        b.password = c.password;
     }
     if (b.readOnly != c.readOnly) {
         ::SendMessageW(b.hwnd, EM_SETREADONLY, c.readOnly ? TRUE : FALSE, 0);
