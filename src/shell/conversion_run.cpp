@@ -13,12 +13,12 @@
 namespace qm::shell {
 
 namespace {
-Wizard::RunMode modeOf(int index) {
+engine::ExistingTable modeOf(int index) {
     if (index == 0)
-        return Wizard::RunMode::Overwrite;
+        return engine::ExistingTable::Overwrite;
     if (index == 2)
-        return Wizard::RunMode::Skip;
-    return Wizard::RunMode::Merge;
+        return engine::ExistingTable::Skip;
+    return engine::ExistingTable::Merge;
 }
 
 std::string failureLine(int failed, int total) {
@@ -94,8 +94,12 @@ void Wizard::runConversion() {
     engine::RunLog& log = log_;
     form_["pg"].activePage = 5;
     const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
-    const RunSettings run{modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked,
-                          form_["chkverify"].checked || verifyOnly, verifyOnly};
+    const Control& charsets = form_["cbcharset"];
+    const RunSettings run{
+        {modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked,
+         !form_["chktabledefi"].checked, charsets.itemIndex < 1 ? std::string() : charsets.text,
+         form_["chkverify"].checked || verifyOnly},
+        verifyOnly};
     form_["btback"].enabled = false;
     form_["btnext"].enabled = false;
     Control& cancel = form_["btcancel"];
@@ -207,100 +211,36 @@ bool Wizard::targetReachable() {
     }
 }
 
-bool Wizard::verifyFailed(const std::string& T, const std::string& N, bool merged) {
-    const engine::VerifyRequest request{oracleconn.session(), mysqlconnect.session(), T, N, merged};
-    const engine::VerifyContext context{[this] { ui_.processPendingEvents(); },
-                                        [this] { return checkInterrupt() || stopRequested; }};
-    const bool failed = engine::verifyTable(request, log_, context).has_value();
-    log_.append("");
-    return failed;
+engine::TableWorkspace Wizard::workspace() {
+    return {oracleconn, mysqlconnect, oracledata, mysqldata, mysqlexec, targetTables()};
+}
+
+engine::VerifyContext Wizard::verifyContext() {
+    return {[this] { ui_.processPendingEvents(); },
+            [this] { return checkInterrupt() || stopRequested; }};
 }
 
 bool Wizard::convertTable(const std::string& T, const std::string& N, const RunSettings& run) {
-    engine::TargetTables& tables = targetTables();
+    engine::TableWorkspace tables = workspace();
     engine::RunLog& log = log_;
-    const bool exists = tables.exists(mysqldata, N);
-    bool failed = false;
-
     if (run.verifyOnly) {
-        if (!exists) {
+        if (!targetTables().exists(mysqldata, N)) {
             log.append("Table " + N + " is not in the MySQL database: nothing to verify");
             log.append("");
             return true;
         }
-        return verifyFailed(T, N, run.mode == RunMode::Merge);
+        return engine::verifyFailed(tables, T, N, run.table.mode == engine::ExistingTable::Merge,
+                                    log, verifyContext());
     }
-
-    if (exists && run.mode == RunMode::Overwrite) {
-        log.append("Drop table " + N + "... ");
-        const std::optional<std::string> failure = tables.drop(mysqlexec, N);
-        log.append(failure ? *failure : "Drop table " + N + "...Done");
-        failed |= failure.has_value();
-        log.append("");
+    engine::PreparedTable table = engine::prepareTable(T, N, run.table, tables, log);
+    if (table.copiesRows) {
+        log.append(engine::insertStartLine(N));
+        ui_.processPendingEvents();
+        const std::optional<std::string> failure = copyRows(oracledata, mysqldata, T, N, log);
+        engine::logRowsOutcome(log, failure);
+        engine::finishTable(table, failure, run.table, tables, log, verifyContext());
     }
-    if (exists && run.mode == RunMode::Skip) {
-        log.append("Skip table " + N + "... ");
-        log.append("");
-    }
-    const bool created = !exists || run.mode == RunMode::Overwrite;
-    const bool copiesRows = !form_["chktabledefi"].checked;
-    // A table this run creates gets its indexes after its rows: each index is then built
-    // in one sorted pass instead of being updated row by row (several times faster for a
-    // table with a few indexes). A table that already existed keeps its indexes.
-    const bool indexesAfterRows = created && copiesRows;
-    auto createIndexes = [&](bool afterRows) {
-        const std::vector<std::string> indexFailures =
-            tables.createIndexes(oracledata, mysqlexec, T, N);
-        for (const std::string& message : indexFailures) {
-            log.append(afterRows ? message + " (the rows of table " + N +
-                                       " are stored; this index was not built)"
-                                 : message);
-        }
-        if (!indexFailures.empty()) {
-            log.append("");
-            failed = true;
-        }
-    };
-
-    if (created) {
-        log.append("Create table " + N + "... ");
-        const Control& charsets = form_["cbcharset"];
-        const std::string charset = charsets.itemIndex < 1 ? std::string() : charsets.text;
-        if (const std::optional<std::string> failure =
-                tables.create(oracledata, mysqlexec, T, N, charset)) {
-            log.append(*failure);
-            failed = true;
-        } else {
-            log.replaceLast("Create table " + N + "...Done");
-        }
-        log.append("");
-        if (run.indexesWanted && !indexesAfterRows)
-            createIndexes(false);
-    }
-    if (copiesRows) {
-        if (exists && run.mode == RunMode::Skip) {
-            log.append("Skip table " + N);
-            log.append("");
-        } else {
-            log.append("Insert table " + N + "... ");
-            ui_.processPendingEvents();
-            const std::optional<std::string> failure = copyRows(oracledata, mysqldata, T, N, log);
-            if (failure) {
-                log.append(*failure);
-                failed = true;
-            } else {
-                log.replaceLast(log.last() + "...Done");
-            }
-            log.append("");
-            if (run.indexesWanted && indexesAfterRows)
-                createIndexes(true);
-            // Only rows that were all copied are worth comparing: a failed copy is
-            // reported already.
-            if (run.verify && !failure)
-                failed |= verifyFailed(T, N, exists && run.mode == RunMode::Merge);
-        }
-    }
-    return failed;
+    return table.failed;
 }
 
 void Wizard::writeBatchLog() {

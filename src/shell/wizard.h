@@ -19,6 +19,7 @@
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
+#include "engine/table_steps.h"
 #include "engine/target_tables.h"
 #include "platform/run_lock.h"
 #include "platform/services.h"
@@ -150,13 +151,9 @@ public:
     platform::Services& services() { return services_; }
     const std::vector<std::string>& args() const { return options_.args; }
 
-    enum class RunMode { Overwrite, Merge, Skip };
-
 private:
     struct RunSettings {
-        RunMode mode;
-        bool indexesWanted;
-        bool verify = false;      // the copied rows are compared with the source
+        engine::TableSettings table;
         bool verifyOnly = false;  // nothing is changed: existing tables are compared
     };
 
@@ -184,9 +181,9 @@ private:
     bool convertTable(const std::string& oracleName, const std::string& mySqlName,
                       const RunSettings& run);
     bool targetReachable();
-    // Compares the target table with the source; true when they differ or cannot be
-    // compared (the log says why).
-    bool verifyFailed(const std::string& oracleName, const std::string& mySqlName, bool merged);
+    // The window's own connections and datasets, as a table's steps use them.
+    engine::TableWorkspace workspace();
+    engine::VerifyContext verifyContext();
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();

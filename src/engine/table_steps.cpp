@@ -1,0 +1,105 @@
+#include "engine/table_steps.h"
+
+#include <vector>
+
+namespace qm::engine {
+
+namespace {
+
+// The indexes of the table; a failure of any of them fails the table.
+void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log, bool afterRows) {
+    const std::vector<std::string> failures = workspace.tables.createIndexes(
+        workspace.oracledata, workspace.mysqlexec, table.oracleName, table.mySqlName);
+    for (const std::string& message : failures) {
+        log.append(afterRows ? message + " (the rows of table " + table.mySqlName +
+                                   " are stored; this index was not built)"
+                             : message);
+    }
+    if (!failures.empty()) {
+        log.append("");
+        table.failed = true;
+    }
+}
+
+}  // namespace
+
+PreparedTable prepareTable(const std::string& T, const std::string& N,
+                           const TableSettings& settings, TableWorkspace& workspace, RunLog& log) {
+    PreparedTable table{T, N};
+    TargetTables& tables = workspace.tables;
+    const bool exists = tables.exists(workspace.mysqldata, N);
+    const ExistingTable mode = settings.mode;
+
+    if (exists && mode == ExistingTable::Overwrite) {
+        log.append("Drop table " + N + "... ");
+        const std::optional<std::string> failure = tables.drop(workspace.mysqlexec, N);
+        log.append(failure ? *failure : "Drop table " + N + "...Done");
+        table.failed |= failure.has_value();
+        log.append("");
+    }
+    if (exists && mode == ExistingTable::Skip) {
+        log.append("Skip table " + N + "... ");
+        log.append("");
+    }
+    const bool created = !exists || mode == ExistingTable::Overwrite;
+    table.indexesAfterRows = created && settings.copiesRows && settings.indexesWanted;
+    if (created) {
+        log.append("Create table " + N + "... ");
+        if (const std::optional<std::string> failure =
+                tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset)) {
+            log.append(*failure);
+            table.failed = true;
+        } else {
+            log.replaceLast("Create table " + N + "...Done");
+        }
+        log.append("");
+        if (settings.indexesWanted && !table.indexesAfterRows)
+            createIndexes(table, workspace, log, false);
+    }
+    if (settings.copiesRows) {
+        if (exists && mode == ExistingTable::Skip) {
+            log.append("Skip table " + N);
+            log.append("");
+        } else {
+            table.copiesRows = true;
+            table.merged = exists && mode == ExistingTable::Merge;
+        }
+    }
+    return table;
+}
+
+std::string insertStartLine(const std::string& mySqlName) {
+    return "Insert table " + mySqlName + "... ";
+}
+
+void logRowsOutcome(RunLog& log, const std::optional<std::string>& failure) {
+    if (failure)
+        log.append(*failure);
+    else
+        log.replaceLast(log.last() + "...Done");
+    log.append("");
+}
+
+void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFailure,
+                 const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
+                 const VerifyContext& verifyContext) {
+    table.failed |= rowsFailure.has_value();
+    if (table.indexesAfterRows)
+        createIndexes(table, workspace, log, true);
+    // Only rows that were all copied are worth comparing: a failed copy is reported already.
+    if (settings.verify && !rowsFailure)
+        table.failed |= verifyFailed(workspace, table.oracleName, table.mySqlName, table.merged,
+                                     log, verifyContext);
+}
+
+bool verifyFailed(TableWorkspace& workspace, const std::string& oracleName,
+                  const std::string& mySqlName, bool merged, RunLog& log,
+                  const VerifyContext& context) {
+    const VerifyRequest request{workspace.oracle.session(), workspace.mysql.session(), oracleName,
+                                mySqlName, merged};
+    const bool failed = verifyTable(request, log, context).has_value();
+    log.append("");
+    return failed;
+}
+
+}  // namespace qm::engine

@@ -1,0 +1,80 @@
+// The steps of one table in a conversion run, apart from the rows themselves: the
+// existence test, the drop, the skip, the creation and its indexes before the rows, and,
+// after the rows, the indexes and the verification. Each step writes its lines into the
+// log it is given; the run decides where those lines go (the window's log, or a block of
+// the table's own that a parallel run adds to the window's log when the table is done).
+//
+// A table this run creates gets its indexes after its rows: each index is then built in
+// one sorted pass instead of being updated row by row. A table that already existed keeps
+// its indexes. An index that cannot be built after the rows (a unique index over duplicate
+// rows) fails the table; its line says that the rows are stored.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "db/client_dataset.h"
+#include "db/sql_connection.h"
+#include "db/sql_dataset.h"
+#include "engine/run_log.h"
+#include "engine/target_tables.h"
+#include "engine/verify_rows.h"
+
+namespace qm::engine {
+
+enum class ExistingTable { Overwrite, Merge, Skip };
+
+// The run's settings, read once from the window when the run starts.
+struct TableSettings {
+    ExistingTable mode = ExistingTable::Merge;
+    bool indexesWanted = true;
+    bool copiesRows = true;  // not "definitions only"
+    std::string charset;     // for new tables; "" for the server's default
+    bool verify = false;     // the copied rows are compared with the source
+};
+
+// The connections and datasets a table's steps go through.
+struct TableWorkspace {
+    db::SqlConnection& oracle;
+    db::SqlConnection& mysql;
+    db::ClientDataSet& oracledata;
+    db::ClientDataSet& mysqldata;
+    db::SqlDataSet& mysqlexec;
+    TargetTables& tables;
+};
+
+// What the steps before the rows decided.
+struct PreparedTable {
+    std::string oracleName;
+    std::string mySqlName;
+    bool copiesRows = false;        // rows follow ("Insert table" steps)
+    bool indexesAfterRows = false;  // the indexes are built once the rows are in
+    bool merged = false;            // the rows go into a table that was there
+    bool failed = false;            // a step so far failed
+};
+
+// Existence test, drop, skip, creation and, when the rows do not follow, the indexes. The
+// existence test's errors (a lost connection) are thrown.
+PreparedTable prepareTable(const std::string& oracleName, const std::string& mySqlName,
+                           const TableSettings& settings, TableWorkspace& workspace, RunLog& log);
+
+// The rows' first line, written before they are copied.
+std::string insertStartLine(const std::string& mySqlName);
+
+// The outcome of the rows in the log: the failure's message once more (the copy wrote it
+// already), or "...Done" at the end of the last line; then a blank line.
+void logRowsOutcome(RunLog& log, const std::optional<std::string>& failure);
+
+// The indexes after the rows and, when asked and the rows all arrived, the verification.
+// Sets `table.failed` when one of them fails.
+void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFailure,
+                 const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
+                 const VerifyContext& verifyContext);
+
+// Compares the target table with the source; true when they differ or cannot be compared
+// (the log says why). Ends with a blank line.
+bool verifyFailed(TableWorkspace& workspace, const std::string& oracleName,
+                  const std::string& mySqlName, bool merged, RunLog& log,
+                  const VerifyContext& context);
+
+}  // namespace qm::engine
