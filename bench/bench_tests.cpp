@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <regex>
 #include <string>
 
 #include "bench/lob_table.h"
+#include "bench/sales_table.h"
 #include "bench/sample_source_file.h"
 #include "bench/server_settings.h"
 #include "bench/stored_rows.h"
+#include "bench/test_temp_dir.h"
 #include "bench/tsv_file.h"
 #include "bench/typical_table.h"
 #include "db/driver.h"
@@ -31,20 +32,6 @@ size_t characters(const std::string& utf8) {
         n += (c & 0xC0) != 0x80;
     return n;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("qm_bench_test_" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 TEST(BenchRows, SameIdGivesSameRowAndIdsDiffer) {
     BenchRow a, b, c;
@@ -266,9 +253,93 @@ TEST_P(SampleSource, ReadsBackThroughTheSampleDriverAsTheGeneratorMadeIt) {
 INSTANTIATE_TEST_SUITE_P(Shapes, SampleSource, ::testing::ValuesIn(tableShapes()),
                          [](const auto& info) { return info.param->name; });
 
+// A file of several tables: each under its own name with its own rows, and the indexes in
+// the dictionary as the conversion asks for them (the same join, the same order), named
+// after their table so that two tables never share an index.
+TEST(SampleSourceFile, SeveralTablesWithTheirIndexesReadBackThroughTheSampleDriver) {
+    TempDir dir;
+    const fs::path file = dir.path() / "several.sqlite";
+    const TableShape& sales = salesShape();
+    writeSampleSource(file, {{&typicalShape(), "BENCH_A", 300},
+                             {&typicalShape(), "BENCH_B", 200},
+                             {&sales, "SALES", 1500}});
+
+    db::DefaultConnectionFactory factory;
+    auto session = factory.connect(db::DriverKind::Oracle, {"Database=sqlite:" + file.string()});
+    auto tables = session->query("select table_name from user_tables");
+    std::vector<std::string> names;
+    while (tables->fetch())
+        names.push_back(tables->value(0).toText());
+    EXPECT_EQ(names, (std::vector<std::string>{"BENCH_A", "BENCH_B", "SALES"}));
+
+    auto count = [&](const std::string& table) {
+        auto cursor = session->query("select count(*) from \"" + table + "\"");
+        return cursor->fetch() ? cursor->value(0).toText() : "none";
+    };
+    EXPECT_EQ(count("BENCH_A"), "300");
+    EXPECT_EQ(count("BENCH_B"), "200");
+    EXPECT_EQ(count("SALES"), "1500");
+
+    auto last = session->query("select * from \"BENCH_B\" where \"ID\" = 200");
+    ASSERT_TRUE(last->fetch());
+    RowFields row;
+    typicalShape().makeRow(200, row);
+    EXPECT_EQ(last->value(1).toText(), *row[1]);
+    EXPECT_EQ(last->value(4).toText(), *row[4]);
+
+    // The sales rows have no key: they come back in the order they were written.
+    auto cursor = session->query("select * from \"SALES\" order by rowid");
+    ASSERT_EQ(cursor->columns().size(), sales.columns.size());
+    int64_t id = 0;
+    while (cursor->fetch()) {
+        sales.makeRow(++id, row);
+        for (size_t i = 0; i < sales.columns.size(); ++i) {
+            const SourceColumn& column = sales.columns[i];
+            const db::Value value = cursor->value(i);
+            SCOPED_TRACE(column.name + " row " + std::to_string(id));
+            ASSERT_TRUE(row[i]);
+            if (column.scale.value_or(0) > 0) {
+                EXPECT_EQ(value.toText(), db::shortestText(std::stod(*row[i])));
+            } else {
+                EXPECT_EQ(value.toText(), *row[i]);
+            }
+            if (column.dataType == "DATE") {
+                EXPECT_EQ(value.kind(), db::Value::Kind::DateTime);
+            }
+        }
+    }
+    EXPECT_EQ(id, 1500);
+
+    auto indexesOf = [&](const std::string& table) {
+        auto dictionary = session->query(
+            "select i.index_name key_name, i.uniqueness, c.column_name, c.column_position "
+            "from user_indexes i, user_ind_columns c where i.index_name = c.index_name and "
+            "i.table_name = '" +
+            table + "' order by i.index_name, c.column_position");
+        std::vector<std::string> found;
+        while (dictionary->fetch()) {
+            found.push_back(dictionary->value(0).toText() + " " + dictionary->value(1).toText() +
+                            " " + dictionary->value(2).toText() + " " +
+                            dictionary->value(3).toText());
+        }
+        return found;
+    };
+    EXPECT_EQ(indexesOf("SALES"),
+              (std::vector<std::string>{
+                  "SALES_CHANNEL_BIX NONUNIQUE CHANNEL_ID 1", "SALES_CUST_BIX NONUNIQUE CUST_ID 1",
+                  "SALES_PROD_BIX NONUNIQUE PROD_ID 1", "SALES_PROMO_BIX NONUNIQUE PROMO_ID 1",
+                  "SALES_TIME_BIX NONUNIQUE TIME_ID 1"}));
+    EXPECT_TRUE(indexesOf("BENCH_A").empty());
+}
+
 TEST(SampleSourceFile, RefusesAnEmptyTableAndAFileWithoutABenchmarkTable) {
     TempDir dir;
     EXPECT_THROW(writeSampleSource(dir.path() / "empty.sqlite", typicalShape(), 0),
+                 std::invalid_argument);
+    EXPECT_THROW(writeSampleSource(dir.path() / "none.sqlite", std::vector<SourceTable>{}),
+                 std::invalid_argument);
+    EXPECT_THROW(writeSampleSource(dir.path() / "one_empty.sqlite",
+                                   {{&typicalShape(), "BENCH_A", 10}, {&salesShape(), "SALES", 0}}),
                  std::invalid_argument);
     EXPECT_THROW(readSampleSource(dir.path() / "missing.sqlite"), std::runtime_error);
     const fs::path other = dir.path() / "other.sqlite";

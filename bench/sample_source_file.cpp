@@ -115,7 +115,7 @@ std::string declaredType(const SourceColumn& c) {
     return c.dataType;
 }
 
-void writeDictionary(sqlite3* db, const TableShape& shape) {
+void createDictionary(sqlite3* db) {
     exec(db,
          "create table user_tables(table_name text);"
          "create table user_tab_columns(table_name text, column_name text, data_type text,"
@@ -124,14 +124,17 @@ void writeDictionary(sqlite3* db, const TableShape& shape) {
          "create table user_indexes(index_name text, table_name text, uniqueness text);"
          "create table user_ind_columns(index_name text, table_name text, column_name text,"
          " column_position integer);");
+}
+
+void describeTable(sqlite3* db, const SourceTable& t) {
     Statement table = prepare(db, "insert into user_tables values(?)");
-    bindText(table.get(), 1, shape.sourceTable);
+    bindText(table.get(), 1, t.name);
     step(db, table.get());
 
     Statement column = prepare(db, "insert into user_tab_columns values(?,?,?,?,?,?,?)");
     int id = 1;
-    for (const SourceColumn& c : shape.columns) {
-        bindText(column.get(), 1, shape.sourceTable);
+    for (const SourceColumn& c : t.shape->columns) {
+        bindText(column.get(), 1, t.name);
         bindText(column.get(), 2, c.name);
         bindText(column.get(), 3, c.dataType);
         bindOptional(column.get(), 4, c.length);
@@ -140,10 +143,29 @@ void writeDictionary(sqlite3* db, const TableShape& shape) {
         sqlite3_bind_int(column.get(), 7, id++);
         step(db, column.get());
     }
+
+    Statement index = prepare(db, "insert into user_indexes values(?,?,?)");
+    Statement indexColumn = prepare(db, "insert into user_ind_columns values(?,?,?,?)");
+    for (const SourceIndex& i : t.shape->indexes) {
+        const std::string name = sourceIndexName(t.name, i);
+        bindText(index.get(), 1, name);
+        bindText(index.get(), 2, t.name);
+        bindText(index.get(), 3, i.unique ? "UNIQUE" : "NONUNIQUE");
+        step(db, index.get());
+        int position = 1;
+        for (const std::string& c : i.columns) {
+            bindText(indexColumn.get(), 1, name);
+            bindText(indexColumn.get(), 2, t.name);
+            bindText(indexColumn.get(), 3, c);
+            sqlite3_bind_int(indexColumn.get(), 4, position++);
+            step(db, indexColumn.get());
+        }
+    }
 }
 
-void writeRows(sqlite3* db, const TableShape& shape, int64_t rows) {
-    std::string ddl = "create table \"" + shape.sourceTable + "\"(";
+void writeRows(sqlite3* db, const SourceTable& t) {
+    const TableShape& shape = *t.shape;
+    std::string ddl = "create table \"" + t.name + "\"(";
     std::string placeholders;
     for (const SourceColumn& c : shape.columns) {
         if (!placeholders.empty()) {
@@ -155,11 +177,10 @@ void writeRows(sqlite3* db, const TableShape& shape, int64_t rows) {
     }
     exec(db, ddl + ")");
 
-    Statement insert =
-        prepare(db, "insert into \"" + shape.sourceTable + "\" values(" + placeholders + ")");
+    Statement insert = prepare(db, "insert into \"" + t.name + "\" values(" + placeholders + ")");
     sqlite3_stmt* st = insert.get();
     RowFields fields;
-    for (int64_t id = 1; id <= rows; ++id) {
+    for (int64_t id = 1; id <= t.rows; ++id) {
         shape.makeRow(id, fields);
         for (size_t i = 0; i < shape.columns.size(); ++i)
             bindField(st, static_cast<int>(i) + 1, shape.columns[i], fields[i]);
@@ -169,16 +190,31 @@ void writeRows(sqlite3* db, const TableShape& shape, int64_t rows) {
 
 }  // namespace
 
+std::string sourceIndexName(const std::string& table, const SourceIndex& index) {
+    return table + "_" + index.suffix;
+}
+
 void writeSampleSource(const std::filesystem::path& file, const TableShape& shape, int64_t rows) {
-    if (rows < 1)
-        throw std::invalid_argument("the source needs at least one row");
+    writeSampleSource(file, {{&shape, shape.sourceTable, rows}});
+}
+
+void writeSampleSource(const std::filesystem::path& file, const std::vector<SourceTable>& tables) {
+    if (tables.empty())
+        throw std::invalid_argument("the source needs at least one table");
+    for (const SourceTable& t : tables) {
+        if (t.rows < 1)
+            throw std::invalid_argument("the source needs at least one row");
+    }
     std::filesystem::remove(file);
     Database db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // A file made again on every run needs no journal and no waiting for the disk.
     exec(db.get(), "pragma synchronous=off; pragma journal_mode=off;");
     exec(db.get(), "begin");
-    writeDictionary(db.get(), shape);
-    writeRows(db.get(), shape, rows);
+    createDictionary(db.get());
+    for (const SourceTable& t : tables) {
+        describeTable(db.get(), t);
+        writeRows(db.get(), t);
+    }
     exec(db.get(), "commit");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/lob_table.h"
+#include "bench/sales_table.h"
 #include "bench/table_shape.h"
 #include "bench/tsv_file.h"
 #include "bench/typical_table.h"
@@ -220,6 +221,64 @@ TEST(LobRows, BlobHoldsEveryByteValueAndClobIsTextBeyondAscii) {
     }
     EXPECT_NE(a[1]->size(), b[1]->size());
     EXPECT_NE(a[2]->size(), b[2]->size());
+}
+
+TEST(SalesRows, SameRowForTheSameIdAndEveryValueFitsItsColumn) {
+    const TableShape& shape = salesShape();
+    ASSERT_EQ(shape.columns.size(), 7u);
+    RowFields reused;
+    for (int64_t id : {int64_t{1}, int64_t{2}, int64_t{999'999}, int64_t{4'000'000}}) {
+        RowFields fresh;
+        shape.makeRow(id, fresh);
+        shape.makeRow(id, reused);
+        ASSERT_EQ(reused, fresh) << "row " << id;
+    }
+    RowFields row;
+    for (int id = 1; id <= 20000; ++id) {
+        shape.makeRow(id, row);
+        ASSERT_EQ(row.size(), shape.columns.size());
+        for (size_t i = 0; i < row.size(); ++i) {
+            ASSERT_TRUE(row[i]) << shape.columns[i].name << " row " << id;
+            ASSERT_TRUE(fitsColumn(shape.columns[i], *row[i])) << shape.columns[i].name;
+        }
+        ASSERT_TRUE(row[2]->ends_with(" 00:00:00")) << *row[2];  // a day, as TIME_ID is
+        ASSERT_NE(*row[6], "0.00");
+    }
+    EXPECT_EQ(shape.indexes.size(), 5u);
+    EXPECT_EQ(shapeNamed("sales"), nullptr);  // copy_bench's checks need an ID
+}
+
+// The dimensions have the original's numbers of distinct values, so the indexes built on
+// them are as big, and as selective, as the original's.
+TEST(SalesRows, DimensionsHaveTheOriginalsCardinalities) {
+    const TableShape& shape = salesShape();
+    std::vector<std::map<std::string, int>> seen(shape.columns.size());
+    RowFields row;
+    constexpr int kRows = 200'000;
+    for (int id = 1; id <= kRows; ++id) {
+        shape.makeRow(id, row);
+        for (size_t i = 0; i < row.size(); ++i)
+            ++seen[i][*row[i]];
+    }
+    EXPECT_EQ(seen[0].size(), static_cast<size_t>(kSalesProducts));
+    EXPECT_EQ(seen[1].size(), static_cast<size_t>(kSalesCustomers));
+    EXPECT_EQ(seen[3].size(), 5u);
+    EXPECT_EQ(seen[4].size(), 4u);
+    EXPECT_GT(seen[4]["999"], kRows * 8 / 10);  // most sales without a promotion
+    EXPECT_GT(seen[3]["3"], kRows / 2);         // most over the direct channel
+
+    // A day's rows follow each other; after the last day the first comes again.
+    RowFields first, next;
+    shape.makeRow(1, first);
+    shape.makeRow(kSalesRowsPerDay, row);
+    EXPECT_EQ(*row[2], *first[2]);
+    EXPECT_EQ(*first[2], "2019-01-01 00:00:00");
+    shape.makeRow(kSalesRowsPerDay + 1, next);
+    EXPECT_EQ(*next[2], "2019-01-02 00:00:00");
+    shape.makeRow(int64_t{kSalesRowsPerDay} * kSalesDays, row);
+    EXPECT_EQ(*row[2], "2022-12-30 00:00:00");
+    shape.makeRow(int64_t{kSalesRowsPerDay} * kSalesDays + 1, row);
+    EXPECT_EQ(*row[2], *first[2]);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 //   wide     BENCH_WIDE  40 columns of an order-line table, about 500 bytes (wide_table.h)
 //   lob      BENCH_LOB   an id, a CLOB and a BLOB of about 1 MB each (lob_table.h)
 //
-// Every shape's first column is the whole-number key ID, numbered from 1: the checks
-// select rows by it.
+// Every one of these shapes' first column is the whole-number key ID, numbered from 1: the
+// checks select rows by it. The sales shape (sales_table.h), a fact table with five indexes
+// for the parallel benchmark, has no such key and is kept apart from them.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,15 @@ struct SourceColumn {
     std::optional<int64_t> scale;
 };
 
+// A non-unique or unique index as the dictionary (user_indexes, user_ind_columns) lists it.
+// Oracle names indexes per schema, so in a source its name is the table's name, '_' and
+// `suffix`: two tables of one shape get indexes of their own.
+struct SourceIndex {
+    std::string suffix;
+    std::vector<std::string> columns;
+    bool unique = false;
+};
+
 // One row in column order: NULL, or the value's bytes (text in UTF-8, numbers and dates
 // as the text the target column gives back, BLOBs as raw bytes).
 using RowFields = std::vector<std::optional<std::string>>;
@@ -37,12 +47,15 @@ struct TableShape {
     // Fills `fields` with row `id` (1, 2, ...): the same id always gives the same row.
     // The fields' buffers are reused, so a loop over millions of rows allocates little.
     void (*makeRow)(int64_t id, RowFields& fields);
+    std::vector<SourceIndex> indexes = {};
 };
 
 const TableShape& typicalShape();
 const TableShape& wideShape();
 const TableShape& lobShape();
 const std::vector<const TableShape*>& tableShapes();
+// Not among tableShapes(): its rows have no ID key (see above).
+const TableShape& salesShape();
 
 // nullptr when no shape has that name (or source table).
 const TableShape* shapeNamed(std::string_view name);
