@@ -15,7 +15,9 @@
 
 #include "bench/bench_client.h"
 #include "bench/copy_rows_run.h"
+#include "bench/machine_state.h"
 #include "bench/reference_runs.h"
+#include "bench/removed_at_end.h"
 #include "bench/sample_source_file.h"
 #include "bench/server_settings.h"
 #include "bench/stored_rows.h"
@@ -145,21 +147,6 @@ void checkTargets(BenchClient& client, const TableShape& shape, const Targets& t
         throw std::runtime_error(t.perRow + " holds other values than " + t.copyRows);
 }
 
-// The LOAD DATA file is as big as the table; it must not stay behind when a run fails.
-class RemovedAtEnd {
-public:
-    explicit RemovedAtEnd(fs::path file) : file_(std::move(file)) {}
-    ~RemovedAtEnd() {
-        std::error_code ignored;
-        fs::remove(file_, ignored);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    fs::path file_;
-};
-
 void printHeader() {
     std::printf("  %-22s %10s %9s %9s %10s %8s %11s %11s\n", "method", "rows", "MB", "seconds",
                 "rows/s", "MB/s", "client CPU", "server CPU");
@@ -178,14 +165,6 @@ void printLine(const char* method, const Measurement& m) {
 
 double ratio(const Measurement& a, const Measurement& b) {
     return b.rowsPerSecond() > 0 ? a.rowsPerSecond() / b.rowsPerSecond() : 0;
-}
-
-// The one-minute load average: on a shared machine the figures mean little without it.
-std::string loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string first;
-    in >> first;
-    return first.empty() ? "?" : first;
 }
 
 void progress(const char* text) {
