@@ -22,5 +22,7 @@ struct Fingerprint {
 // The fingerprint of the rows of `table` (of `shape`) whose ID is at most `upToId`.
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
                         int64_t upToId);
+// The fingerprint of all rows of `table`; for shapes without an ID too.
+Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table);
 
 }  // namespace qm::bench

@@ -1,0 +1,50 @@
+#include "bench/parallel_report.h"
+
+#include <cstdio>
+
+namespace qm::bench {
+
+std::optional<double> speedRatio(const ReportLine& line, const ReportLine& yardstick) {
+    if (!line.run || !yardstick.run || line.run->seconds <= 0 ||
+        line.run->rows != yardstick.run->rows)
+        return std::nullopt;
+    return yardstick.run->seconds / line.run->seconds;
+}
+
+void printSection(const ReportSection& section) {
+    std::printf("\n%s\n", section.title.c_str());
+    std::printf("  %-50s %9s %11s %9s %10s %10s %10s\n", "method", "seconds", "rows/s", "ratio",
+                "peak RSS", "client CPU", "server CPU");
+    for (const ReportLine& line : section.lines) {
+        std::printf("  %-50s", line.method.c_str());
+        if (!line.run) {
+            std::printf(" %s\n", line.note.c_str());
+            continue;
+        }
+        const Measurement& m = *line.run;
+        std::printf(" %9.2f %11.0f", m.seconds, m.rowsPerSecond());
+        if (const std::optional<double> ratio = speedRatio(line, section.lines.front())) {
+            std::printf(" %9.2f", *ratio);
+        } else {
+            std::printf(" %9s", "-");
+        }
+        if (line.peakRssKb > 0) {
+            std::printf(" %7.1f MB", static_cast<double>(line.peakRssKb) / 1024.0);
+        } else {
+            std::printf(" %10s", "-");
+        }
+        std::printf(" %9.2fs", m.cpu.client);
+        if (m.cpu.server >= 0) {
+            std::printf(" %9.2fs", m.cpu.server);
+        } else {
+            std::printf(" %10s", "-");
+        }
+        if (!line.note.empty())
+            std::printf("  %s", line.note.c_str());
+        std::printf("\n");
+    }
+    for (const std::string& note : section.notes)
+        std::printf("  %s\n", note.c_str());
+}
+
+}  // namespace qm::bench

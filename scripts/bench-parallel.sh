@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The parallel benchmark: quillmere-batch copying four tables with 1, 2 and 4 jobs and one
+# big table with 1 and 2 jobs (split into ranges), each against LOAD DATA LOCAL INFILE of the
+# same rows, and a sales table with five indexes built after its rows against LOAD DATA
+# followed by the indexes and against the rows going into the indexed table.
+#
+#   scripts/bench-parallel.sh [--rows N] [--repeat N] [parallel_bench options ...]
+#
+# --rows is the size of each of the four tables (default 1 000 000; the big table has four
+# times as many, the sales table as many); --repeat takes the median of N runs of each
+# measurement (default 1). Further options go to parallel_bench unchanged (--big-rows,
+# --sales-rows, --jobs, --split-jobs, --split-rows, --only, --index-build, --keep-tables;
+# build-bench/bench/parallel_bench --help lists them). Builds the benchmark and the program
+# (Release, build-bench/), checks the benchmark's own parts, starts a throwaway MariaDB server
+# and stops it, and removes the sources and LOAD DATA files, however the run ends. The report
+# is kept in build-bench/bench-data/parallel-result.txt. QM_BENCH_BUILD and QM_BENCH_SERVER
+# choose other folders for the build and the server. Needs the packages of scripts/setup.sh.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QM_BENCH_BUILD:-$here/build-bench}
+data=$build/bench-data
+work=$data/parallel
+server=${QM_BENCH_SERVER:-$build/bench-server}
+
+usage() {
+    sed -n '7p' "$0" | sed 's/^#  *//' >&2
+    exit 2
+}
+
+rows=1000000
+repeat=1
+passed=()
+while (($#)); do
+    case $1 in
+    --rows | --repeat)
+        (($# >= 2)) || usage
+        [[ "$2" =~ ^[1-9][0-9]*$ ]] ||
+            { echo "bench-parallel.sh: $1 needs a whole number of 1 or more" >&2; exit 2; }
+        if [[ $1 == --rows ]]; then rows=$2; else repeat=$2; fi
+        shift 2
+        ;;
+    -h | --help) usage ;;
+    *)
+        passed+=("$1")
+        shift
+        ;;
+    esac
+done
+
+# The project's tests are left out: the benchmark does not need them to build.
+cmake -S "$here" -B "$build" -G Ninja -DQUILLMERE_WITH_GUI=OFF -DQUILLMERE_WITH_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target parallel_bench bench_tests quillmere-batch
+"$build/bench/bench_tests" --gtest_brief=1
+
+mkdir -p "$work"
+cleanup() {
+    "$here/scripts/mysql-server.sh" stop "$server" || true
+    # The settings files hold the server's password; the logs stay to be looked at.
+    rm -f "$work"/*.sqlite "$work"/*.tsv "$work"/*.qmset
+}
+trap cleanup EXIT
+# The same server as scripts/bench.sh starts: memory for the whole data set and a redo log
+# larger than one run, so that no method pays for the server writing pages out.
+QM_MYSQL_SERVER_OPTIONS="--innodb-buffer-pool-size=2G --innodb-log-file-size=2G" \
+    "$here/scripts/mysql-server.sh" start "$server" >/dev/null
+
+"$build/bench/parallel_bench" --server-env "$server/server.env" \
+    --program "$build/src/batch/quillmere-batch" --work "$work" \
+    --rows "$rows" --repeat "$repeat" "${passed[@]}" | tee "$data/parallel-result.txt"
