@@ -1,5 +1,6 @@
 #include "bench/parallel_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qm::bench {
@@ -45,6 +46,49 @@ void printSection(const ReportSection& section) {
     }
     for (const std::string& note : section.notes)
         std::printf("  %s\n", note.c_str());
+}
+
+void RepeatedRuns::add(const Measurement& m, long peakRssKb) {
+    runs_.push_back(m);
+    peakRssKb_ = std::max(peakRssKb_, peakRssKb);
+}
+
+size_t RepeatedRuns::medianIndex() const {
+    std::vector<size_t> order(runs_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [this](size_t a, size_t b) { return runs_[a].seconds < runs_[b].seconds; });
+    return order[order.size() / 2];
+}
+
+ReportLine RepeatedRuns::line(std::string method) const {
+    ReportLine line{std::move(method), std::nullopt, peakRssKb_, {}};
+    if (refused_) {
+        line.note = "not measured: this quillmere-batch refuses --jobs";
+    } else if (runs_.empty()) {
+        line.note = "not measured";
+    } else {
+        line.run = runs_[medianIndex()];
+    }
+    return line;
+}
+
+std::string withThousands(int64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text.push_back(' ');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
 }
 
 }  // namespace qm::bench

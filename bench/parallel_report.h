@@ -2,6 +2,7 @@
 // yardstick the other lines are compared with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,5 +28,28 @@ struct ReportSection {
 std::optional<double> speedRatio(const ReportLine& line, const ReportLine& yardstick);
 
 void printSection(const ReportSection& section);
+
+// The runs of one method over the repeats: the run of the median time stands for them,
+// with the highest peak memory of all.
+class RepeatedRuns {
+public:
+    void add(const Measurement& m, long peakRssKb = 0);
+    // The program refused to run this way: nothing to measure.
+    void refuse() { refused_ = true; }
+    bool refused() const { return refused_; }
+    // Which of the runs, in the order they were added, is the median.
+    size_t medianIndex() const;
+    ReportLine line(std::string method) const;
+
+private:
+    std::vector<Measurement> runs_;
+    long peakRssKb_ = 0;
+    bool refused_ = false;
+};
+
+// 1234567 as "1 234 567".
+std::string withThousands(int64_t n);
+// `value` with `decimals` decimals.
+std::string fixed(double value, int decimals);
 
 }  // namespace qm::bench
