@@ -10,6 +10,7 @@
 #include "engine/target_tables.h"
 #include "platform/no_desktop.h"
 #include "platform/system_text.h"
+#include "platform/text.h"
 #include "shell/error_display.h"
 #include "shell/wizard.h"
 
@@ -137,6 +138,9 @@ std::string headlessUsage() {
            "                 with their source\n"
            "  --defaults-file=FILE  read the MySQL options (TLS, socket, timeouts) from\n"
            "                 FILE only, instead of /etc/my.cnf, /etc/mysql/my.cnf, ~/.my.cnf\n"
+           "  --jobs N       copy up to N tables at once (1 to 64), each on connections\n"
+           "                 of its own, and big tables in ranges at once (overrides\n"
+           "                 the settings file's jobs=N; without either, 1)\n"
            "  --quiet        no live progress line on a terminal\n"
            "\n"
            "Exit status: 0 every table converted (and equal to its source), 1 a table\n"
@@ -150,9 +154,24 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     std::vector<std::string> files = args;
     shell::Wizard::Options::Verify verify = shell::Wizard::Options::Verify::AsSettings;
     bool quiet = false;
+    std::optional<int> jobs;
     while (!files.empty() && files.front().starts_with("--")) {
         const std::string option = files.front();
-        if (option == "--verify") {
+        if (option == "--jobs" || option.starts_with("--jobs=")) {
+            std::string value;
+            if (option == "--jobs" && files.size() > 1) {
+                value = files[1];
+                files.erase(files.begin());
+            } else if (option != "--jobs") {
+                value = option.substr(7);
+            }
+            jobs = text::toInt(value);
+            if (!jobs || *jobs < 1 || *jobs > shell::Wizard::kMostJobs) {
+                err << "Error: --jobs needs a whole number from 1 to "
+                    << shell::Wizard::kMostJobs << ", not \"" << value << "\"\n";
+                return kNotStarted;
+            }
+        } else if (option == "--verify") {
             verify = shell::Wizard::Options::Verify::On;
         } else if (option == "--verify-only") {
             verify = shell::Wizard::Options::Verify::Only;
@@ -179,7 +198,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     }
     HeadlessUi ui(out, err);
     platform::NoClipboard clipboard;
-    shell::Wizard form(ui, services, connections, shell::Wizard::Options{files, {}, verify});
+    shell::Wizard form(ui, services, connections, shell::Wizard::Options{files, {}, verify, jobs});
     engine::TargetTables targetTables(clipboard);
     form.setTargetTables(&targetTables);
     form.interruptSignal = std::move(interruptRequested);

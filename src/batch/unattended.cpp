@@ -86,6 +86,19 @@ void Wizard::applyBatchSettings() {
     // for it for one run.
     form_["chkverify"].checked =
         batchValue("verify") == "1" || options_.verify != Options::Verify::AsSettings;
+    // Without the key one table at a time, as before there were parallel jobs; the command
+    // line may set them for one run. A bad number is refused when the run starts.
+    const std::string jobs = batchValue("jobs");
+    form_["edtjobs"].text =
+        options_.jobs ? std::to_string(*options_.jobs) : jobs.empty() ? "1" : jobs;
+    const std::string split = text::trim(batchValue("split_rows"));
+    const std::optional<int> splitAt = text::toInt(split);
+    if (split.empty())
+        splitRows = kDefaultSplitRows;
+    else if (splitAt && *splitAt >= 1)
+        splitRows = *splitAt;
+    else
+        throw Error("split_rows must be a whole number of 1 or more, not \"" + split + "\"");
 }
 
 void Wizard::continueUnattended() {

@@ -131,6 +131,13 @@ public:
     virtual std::optional<long long> estimatedRows(const std::string& /*table*/) {
         return std::nullopt;
     }
+    // Conditions that cut the rows of `table` into about `parts` ranges by where the rows
+    // are stored (Oracle's ROWID, SQLite's rowid), so that the ranges can be read at the
+    // same time on several sessions; every row meets exactly one. Empty when the driver
+    // has none for the table; qm::Error with the reason when they cannot be read.
+    virtual std::vector<std::string> storageRanges(const std::string& /*table*/, int /*parts*/) {
+        return {};
+    }
     // How the session reaches its server, for the log: "MySQL connection encrypted
     // (TLSv1.3, ...)" or "... not encrypted"; "" when the driver says nothing.
     virtual std::string transportDescription() const { return {}; }

@@ -39,7 +39,8 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
                                     RunLog& log, CopyContext& context) {
     context.errors.refused = false;
     context.errors.message.clear();
-    long long committed = 0;
+    long long& committed = context.storedRows;
+    committed = 0;
     long long handedOver = 0;     // rows given to the applies so far
     long long inFlightStart = 0;  // rows before the batch in flight
     std::vector<size_t> fields;
@@ -55,8 +56,9 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         if (refused != 0 && mysqldata.refusedRow()) {
             const long long row =
                 inFlightStart + static_cast<long long>(*mysqldata.refusedRow()) + 1;
-            context.errors.message +=
-                " (row " + std::to_string(row) + " of table " + oracleName + ")";
+            context.errors.message += " (row " + std::to_string(row) + " of table " + oracleName +
+                                      (context.partName.empty() ? "" : ", " + context.partName) +
+                                      ")";
         }
     };
     auto applyBuffered = [&] {
@@ -78,6 +80,8 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         db::SqlDataSet& source = oracledata.dataSet();
         source.close();
         source.commandText = "select * from " + engine::oracleName(oracleName);
+        if (!context.sourceFilter.empty())
+            source.commandText += " where " + context.sourceFilter;
         source.open();
         source.first();
 
@@ -103,6 +107,8 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
                 else if (mysqldata.applyFinished())
                     settle();  // a refused batch stops the reading now
                 log.replaceLast(progressLine(oracleName, n));
+                if (context.rowsRead)
+                    context.rowsRead(n);
                 if (context.processEvents)
                     context.processEvents();
                 if (context.stopRequested && context.stopRequested())

@@ -36,6 +36,14 @@ struct CopyContext {
     std::function<bool()> stopRequested;  // a confirmed Stop
     RowRefusal& errors;                   // set by the target buffer's reconcile handler
     size_t maxBatchBytes = 32u << 20;     // apply early when the buffer grows past this
+    // A part of the table only: the condition its rows meet ("" for every row), and how
+    // a refusal's message names the part.
+    std::string sourceFilter = {};
+    std::string partName = {};
+    // Called with the rows read so far at each progress line (every 100 rows).
+    std::function<void(long long)> rowsRead = {};
+    // Out: the rows the copy stored, whatever its outcome.
+    long long storedRows = 0;
 };
 
 // The progress line for `rows`.

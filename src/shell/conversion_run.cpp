@@ -8,6 +8,7 @@
 #include "platform/system_text.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "shell/run_lines.h"
 #include "shell/wizard.h"
 
 namespace qm::shell {
@@ -27,10 +28,6 @@ std::string failureLine(int failed, int total) {
     return "The conversion ended with errors: " + std::to_string(failed) + " of " +
            std::to_string(total) + (total == 1 ? " table" : " tables") +
            " did not convert completely (see the messages above).";
-}
-
-std::string tablesText(size_t n) {
-    return std::to_string(n) + (n == 1 ? " table was" : " tables were");
 }
 }  // namespace
 
@@ -90,8 +87,17 @@ std::optional<std::string> Wizard::copyRows(db::ClientDataSet& source, db::Clien
     return engine::copyRows(source, target, oracleName, mySqlName, log, context);
 }
 
+int Wizard::parallelJobs() const {
+    const std::optional<int> jobs = text::toInt(text::trim(form_["edtjobs"].text));
+    if (!jobs || *jobs < 1 || *jobs > kMostJobs)
+        throw Error("Parallel jobs must be a whole number from 1 to " + std::to_string(kMostJobs) +
+                    ", not \"" + form_["edtjobs"].text + "\"");
+    return *jobs;
+}
+
 void Wizard::runConversion() {
     engine::RunLog& log = log_;
+    parallelJobs();  // a bad number stops the run before it starts
     form_["pg"].activePage = 5;
     const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
     const Control& charsets = form_["cbcharset"];
@@ -136,6 +142,36 @@ void Wizard::runConversion() {
         log.append("No table to convert: the Oracle schema holds none of the tables asked for");
         log.append("");
     }
+    const int jobs = parallelJobs();
+    std::vector<std::unique_ptr<engine::JobConnections>> opened;
+    if (jobs > 1 && !run.verifyOnly && !chosen.empty())
+        opened = openJobs(jobs, log);
+    if (!opened.empty())
+        tablesFailed += convertInParallel(chosen, run, std::move(opened));
+    else
+        tablesFailed += convertOneByOne(chosen, run);
+
+    // The tables are done: closing the window from here on (the unattended end does) is
+    // no request to stop them.
+    runActive = false;
+    failedTables = tablesFailed;
+    const int total = static_cast<int>(chosen.size() + missing.size());
+    const bool clean = tablesFailed == 0 && total > 0;
+    log.append(form_["Label29"].text);
+    log.append(clean ? form_["Label30"].text : failureLine(tablesFailed, total));
+    if (batchMode) {
+        log.append("The end time:" + services_.clock.nowText());
+        writeBatchLog();
+        ui_.closeMainWindow();
+    } else if (interrupted) {
+        ui_.closeMainWindow();
+    }
+    log.append(form_["Label32"].text);
+}
+
+int Wizard::convertOneByOne(const std::vector<std::string>& chosen, const RunSettings& run) {
+    engine::RunLog& log = log_;
+    int tablesFailed = 0;
     // Each MySQL name is written by one source table only: with upper-case names, EMP
     // and emp would otherwise both become EMP and the second would replace the first.
     // Names are compared without letter case: servers on Windows and macOS fold it.
@@ -185,22 +221,7 @@ void Wizard::runConversion() {
         }
     }
 
-    // The tables are done: closing the window from here on (the unattended end does) is
-    // no request to stop them.
-    runActive = false;
-    failedTables = tablesFailed;
-    const int total = static_cast<int>(chosen.size() + missing.size());
-    const bool clean = tablesFailed == 0 && total > 0;
-    log.append(form_["Label29"].text);
-    log.append(clean ? form_["Label30"].text : failureLine(tablesFailed, total));
-    if (batchMode) {
-        log.append("The end time:" + services_.clock.nowText());
-        writeBatchLog();
-        ui_.closeMainWindow();
-    } else if (interrupted) {
-        ui_.closeMainWindow();
-    }
-    log.append(form_["Label32"].text);
+    return tablesFailed;
 }
 
 bool Wizard::targetReachable() {

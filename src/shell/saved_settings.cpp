@@ -45,6 +45,9 @@ void Wizard::loadSettings() {
     form_["chkuppercase"].checked = flag("nameuppercase");
     form_["chkskipindex"].checked = flag("skipindex");
     form_["chkverify"].checked = flag("verify");
+    // Settings saved before there were parallel jobs run one job.
+    const std::string jobs = value("jobs");
+    form_["edtjobs"].text = jobs.empty() ? "1" : jobs;
 }
 
 void Wizard::saveSettings() {
@@ -79,6 +82,7 @@ void Wizard::saveSettings() {
         {"nameuppercase", flag("chkuppercase")},
         {"skipindex", flag("chkskipindex")},
         {"verify", flag("chkverify")},
+        {"jobs", form_["edtjobs"].text},
     };
     if (services_.settings.write(values) && failure)
         throw Error(*failure);

@@ -22,6 +22,7 @@ Wizard::Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& 
       mysqlconnect("mysqlconnect", db::DriverKind::MySQL, connections),
       ui_(ui),
       services_(services),
+      connections_(connections),
       options_(std::move(options)) {
     oraclesql.setConnection(&oracleconn);
     mysqlexec.setConnection(&mysqlconnect);
@@ -113,8 +114,10 @@ void Wizard::applyLanguage() {
         }
     }
     form_["btcreatebat"].text = "Create Shortcut File";
-    // The language table's lines are fixed; the verification box has its caption here.
+    // The language table's lines are fixed; the verification box and the parallel jobs
+    // have their captions here.
     form_["chkverify"].text = "Verify copied rows";
+    form_["Labeljobs"].text = "Parallel jobs:";
 }
 
 void Wizard::showStep(int n) {

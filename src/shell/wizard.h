@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
+#include "engine/job_connections.h"
 #include "engine/run_log.h"
 #include "engine/table_steps.h"
 #include "engine/target_tables.h"
@@ -37,6 +39,9 @@ public:
         // The unattended run's verification: as its settings file says, on for this run,
         // or only verification (the listed tables are compared, nothing is copied).
         enum class Verify { AsSettings, On, Only } verify = Verify::AsSettings;
+        // The unattended run's parallel jobs, when the command line sets them (the
+        // settings file's "jobs" otherwise).
+        std::optional<int> jobs = std::nullopt;
     };
 
     Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
@@ -88,6 +93,13 @@ public:
     std::optional<std::string> copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                                         const std::string& oracleName, const std::string& mySqlName,
                                         engine::RunLog& log);
+    // The parallel jobs of the run, from step 4's box; qm::Error when it holds no whole
+    // number from 1 to kMostJobs.
+    int parallelJobs() const;
+    static constexpr int kMostJobs = 64;
+    // With several jobs, a table of at least this many rows is copied in ranges at once.
+    long long splitRows = kDefaultSplitRows;
+    static constexpr long long kDefaultSplitRows = 200000;
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
 
@@ -177,6 +189,14 @@ private:
     // file with the error's message.
     void withBatchLog(const std::function<void()>& action);
     void finishBatchLog(const std::optional<std::string>& error);
+    // The tables one after the other on the window's connections, or several at once on
+    // jobs of their own; the number of tables that failed.
+    int convertOneByOne(const std::vector<std::string>& chosen, const RunSettings& run);
+    int convertInParallel(const std::vector<std::string>& chosen, const RunSettings& run,
+                          std::vector<std::unique_ptr<engine::JobConnections>> jobs);
+    // Up to `jobs` jobs connected like the window; none when fewer than two could be (the
+    // log says why).
+    std::vector<std::unique_ptr<engine::JobConnections>> openJobs(int jobs, engine::RunLog& log);
     // Drops, skips, creates and fills one table; true when a step of it failed.
     bool convertTable(const std::string& oracleName, const std::string& mySqlName,
                       const RunSettings& run);
@@ -191,6 +211,9 @@ private:
 
     UiPort& ui_;
     platform::Services& services_;
+    db::ConnectionFactory& connections_;
+    // What the jobs put on the clipboard, for this thread to put there.
+    engine::PendingClipboard pendingClipboard_;
     Options options_;
     Form form_{"aaform1"};
     bool nextTimerEnabled_ = false;

@@ -371,10 +371,13 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_TRUE(connections.attempts.empty());
-    // Nothing of the file was applied: the end writes back what the store gave.
+    // Nothing of the file was applied: the end writes back what the store gave (its
+    // parallel jobs, which it did not hold yet, as one job).
     EXPECT_EQ((*this)["edtdatabase"].text, "stored-db");
     form->shutDown();
-    EXPECT_EQ(fakes.settings.values(), storedBefore);
+    auto expected = *storedBefore;
+    expected["jobs"] = "1";
+    EXPECT_EQ(*fakes.settings.values(), expected);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SavedSettingsTest, AStoredValueIsShownAsTheRulesSay) {
     }
 }
 
-TEST_F(SavedSettingsTest, TheEndWritesFifteenValuesInOrderEveryTime) {
+TEST_F(SavedSettingsTest, TheEndWritesSixteenValuesInOrderEveryTime) {
     fakes.settings.setAbsent();
     start();
     (*this)["edtpassword"].text = "";
@@ -162,7 +162,7 @@ TEST_F(SavedSettingsTest, TheEndWritesFifteenValuesInOrderEveryTime) {
     EXPECT_EQ(names, (std::vector<std::string>{"accessmode", "mysqldatabase", "mysqlu", "mysqlp",
                                                "host", "port", "Character Set", "oracleh",
                                                "oraclep", "oracleu", "processtable", "tabledefonly",
-                                               "nameuppercase", "skipindex", "verify"}));
+                                               "nameuppercase", "skipindex", "verify", "jobs"}));
     // Empty passwords are protected like any other, so no stored password is ever plain.
     EXPECT_EQ(fakes.settings.values()->at("mysqlp"), fakes.secrets.protect(""));
 }
@@ -246,7 +246,7 @@ TEST_F(SavedSettingsTest, APasswordThatCannotBeProtectedIsNotWrittenAndTheErrorF
                   "The key file \"quillmere.key\" can be read by other users");
     }
     const Stored& written = *fakes.settings.values();
-    EXPECT_EQ(written.size(), 15u);
+    EXPECT_EQ(written.size(), 16u);
     EXPECT_EQ(written.at("mysqlp"), "");
     EXPECT_EQ(written.at("oraclep"), "");
     EXPECT_EQ(written.at("mysqldatabase"), "changed");

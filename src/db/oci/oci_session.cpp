@@ -1,6 +1,8 @@
 #include "db/oci/oci_session.h"
 
 #include "db/oci/oci_cursor.h"
+#include "db/oci/oci_storage_ranges.h"
+#include "db/range_conditions.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -24,6 +26,18 @@ public:
         if (!cursor.fetch() || cursor.value(0).isNull())
             return std::nullopt;
         return std::stoll(cursor.value(0).toText());
+    }
+
+    std::vector<std::string> storageRanges(const std::string& table, int parts) override {
+        OciCursor cursor(connection_, extentsQuery(table));
+        std::vector<Extent> extents;
+        while (cursor.fetch()) {
+            int64_t blocks = 0;
+            if (!parseWholeNumber(cursor.value(2).toText(), blocks))
+                blocks = 0;
+            extents.push_back({cursor.value(0).toText(), cursor.value(1).toText(), blocks});
+        }
+        return rowidRangeConditions(extents, parts);
     }
 
     void execute(const std::string& sql) override {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <utility>
 
+#include "db/range_conditions.h"
 #include "db/sqlite/sqlite_types.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -95,6 +96,18 @@ public:
         if (!cursor->fetch() || cursor->value(0).isNull())
             return std::nullopt;
         return std::stoll(cursor->value(0).toText());
+    }
+
+    // The rowid, the key every ordinary SQLite table is stored by.
+    std::vector<std::string> storageRanges(const std::string& table, int parts) override {
+        const std::unique_ptr<Cursor> cursor =
+            query("select min(rowid), max(rowid) from " + text::quoted(table, '"'));
+        int64_t low = 0;
+        int64_t high = 0;
+        if (!cursor->fetch() || !parseWholeNumber(cursor->value(0).toText(), low) ||
+            !parseWholeNumber(cursor->value(1).toText(), high))
+            return {};
+        return integerRangeConditions("rowid", low, high, parts);
     }
 
     void execute(const std::string& sql) override {

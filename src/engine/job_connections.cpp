@@ -1,0 +1,39 @@
+#include "engine/job_connections.h"
+
+namespace qm::engine {
+
+void PendingClipboard::setText(const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    text_ = text;
+}
+
+std::optional<std::string> PendingClipboard::take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(text_, std::nullopt);
+}
+
+JobConnections::JobConnections(db::ConnectionFactory& factory,
+                               const std::vector<std::string>& oracleParams,
+                               const std::vector<std::string>& mySqlParams,
+                               platform::Clipboard& clipboard)
+    : oracle("oracleconn", db::DriverKind::Oracle, factory),
+      mysql("mysqlconnect", db::DriverKind::MySQL, factory),
+      tables(clipboard) {
+    oracle.params = oracleParams;
+    mysql.params = mySqlParams;
+    oracle.open();
+    mysql.open();
+    oracledata.setConnection(&oracle);
+    mysqldata.setConnection(&mysql);
+    mysqlexec.setConnection(&mysql);
+    mysqldata.onReconcileError = [this](const std::string& message) {
+        refusal.refused = true;
+        refusal.message = message;
+    };
+}
+
+TableWorkspace JobConnections::workspace() {
+    return {oracle, mysql, oracledata, mysqldata, mysqlexec, tables};
+}
+
+}  // namespace qm::engine

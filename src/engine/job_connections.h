@@ -1,0 +1,58 @@
+// One job of a parallel run: connections of its own to both servers and the datasets a
+// table's steps use on them, as the window has its own.
+//
+// A job is opened on the run's thread (client libraries set themselves up on the first
+// connection, which must not happen on two threads at once) and then used by one worker
+// thread at a time.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/client_dataset.h"
+#include "db/driver.h"
+#include "db/sql_connection.h"
+#include "db/sql_dataset.h"
+#include "engine/copy_rows.h"
+#include "engine/table_steps.h"
+#include "engine/target_tables.h"
+#include "platform/services.h"
+
+namespace qm::engine {
+
+// The clipboard of the workers: the statement they last put there waits for the run's
+// thread, which alone may touch the desktop's clipboard.
+class PendingClipboard : public platform::Clipboard {
+public:
+    void setText(const std::string& text) override;
+    // The text put there since the last call, if any.
+    std::optional<std::string> take();
+
+private:
+    std::mutex mutex_;
+    std::optional<std::string> text_;
+};
+
+class JobConnections {
+public:
+    // Opens both connections with the parameter lines the window's connections use;
+    // qm::Error with the driver's message when one cannot be opened.
+    JobConnections(db::ConnectionFactory& factory, const std::vector<std::string>& oracleParams,
+                   const std::vector<std::string>& mySqlParams, platform::Clipboard& clipboard);
+    JobConnections(const JobConnections&) = delete;
+    JobConnections& operator=(const JobConnections&) = delete;
+
+    TableWorkspace workspace();
+
+    db::SqlConnection oracle;
+    db::SqlConnection mysql;
+    db::ClientDataSet oracledata{"oracledata"};
+    db::ClientDataSet mysqldata{"mysqldata"};
+    db::SqlDataSet mysqlexec{"mysqlexec"};
+    TargetTables tables;
+    RowRefusal refusal;  // what the reconcile handler of mysqldata records
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,82 @@
+#include "engine/job_pool.h"
+
+#include <exception>
+
+namespace qm::engine {
+
+JobPool::JobPool(std::vector<std::unique_ptr<JobConnections>> jobs) : jobs_(std::move(jobs)) {
+    threads_.reserve(jobs_.size());
+    for (const std::unique_ptr<JobConnections>& job : jobs_)
+        threads_.emplace_back([this, &job = *job] { work(job); });
+}
+
+JobPool::~JobPool() {
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+        queue_.clear();
+    }
+    taskQueued_.notify_all();
+    threads_.clear();  // joins
+}
+
+void JobPool::submit(Task task) {
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(task));
+    }
+    taskQueued_.notify_one();
+}
+
+bool JobPool::jobFree() const {
+    const std::lock_guard lock(mutex_);
+    return idle_ > queue_.size();
+}
+
+bool JobPool::busy() const {
+    const std::lock_guard lock(mutex_);
+    return running_ > 0 || !queue_.empty();
+}
+
+void JobPool::waitForProgress(std::chrono::milliseconds longest) {
+    std::unique_lock lock(mutex_);
+    taskEnded_.wait_for(lock, longest, [this] { return ended_; });
+    ended_ = false;
+}
+
+std::optional<std::string> JobPool::takeEscapedError() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(escaped_, std::nullopt);
+}
+
+void JobPool::work(JobConnections& job) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        taskQueued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        --idle_;
+        if (closing_)
+            return;
+        Task task = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        std::optional<std::string> escaped;
+        try {
+            task(job);
+        } catch (const std::exception& e) {
+            escaped = e.what();
+        } catch (...) {
+            escaped = "An unknown failure ended a task of the run";
+        }
+        task = nullptr;  // what it holds goes on this thread, before the run hears of the end
+        lock.lock();
+        --running_;
+        ended_ = true;
+        if (escaped && !escaped_)
+            escaped_ = std::move(escaped);
+        taskEnded_.notify_all();
+    }
+}
+
+}  // namespace qm::engine

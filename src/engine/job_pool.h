@@ -1,0 +1,67 @@
+// The worker threads of a parallel run: one thread per job, each with the job's own
+// connections, taking tasks from one queue.
+//
+// Tasks are queued by the run's thread and run in queue order on whichever job is free; a
+// task may queue further tasks (a table split in ranges queues its ranges, the last range
+// to end queues nothing but finishes the table itself). A task must not throw: its errors
+// belong in its table's log lines; one that escapes all the same is kept and reported by
+// `takeEscapedError()`, never lost and never let out of the thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/job_connections.h"
+
+namespace qm::engine {
+
+class JobPool {
+public:
+    using Task = std::function<void(JobConnections&)>;
+
+    // Starts one worker per job.
+    explicit JobPool(std::vector<std::unique_ptr<JobConnections>> jobs);
+    // Drops the tasks not started, waits for the running ones and ends the workers.
+    ~JobPool();
+    JobPool(const JobPool&) = delete;
+    JobPool& operator=(const JobPool&) = delete;
+
+    size_t size() const { return jobs_.size(); }
+
+    // Queues a task at the end of the queue.
+    void submit(Task task);
+    // True when a job would start a new task at once: one is idle and nothing is queued
+    // for it.
+    bool jobFree() const;
+    // True while tasks are queued or running.
+    bool busy() const;
+    // Returns when a task has ended since the last call, or after `longest`.
+    void waitForProgress(std::chrono::milliseconds longest);
+    // The message of an exception a task let out, if one did.
+    std::optional<std::string> takeEscapedError();
+
+private:
+    void work(JobConnections& job);
+
+    std::vector<std::unique_ptr<JobConnections>> jobs_;
+    mutable std::mutex mutex_;
+    std::condition_variable taskQueued_;
+    std::condition_variable taskEnded_;
+    std::deque<Task> queue_;
+    size_t idle_ = 0;
+    size_t running_ = 0;
+    bool ended_ = false;  // a task ended since the last waitForProgress
+    bool closing_ = false;
+    std::optional<std::string> escaped_;
+    std::vector<std::jthread> threads_;  // last: the threads end before the rest goes
+};
+
+}  // namespace qm::engine

@@ -1,0 +1,30 @@
+// How a big table is cut into ranges that several jobs copy at once.
+//
+// A table of at least `splitRows` rows (by the source's own count or statistics) is cut
+// into `parts` ranges: by its key when the first column of a unique index is numeric (the
+// ranges of its values), otherwise by where the source stores its rows (Oracle's ROWID
+// from the table's extents, SQLite's rowid). A table that can be cut neither way is copied
+// in one stream, and the plan says why. Every row meets exactly one range's condition.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/driver.h"
+
+namespace qm::engine {
+
+struct RangePlan {
+    std::vector<std::string> conditions;  // two or more, or none: one stream
+    std::string by;                       // what the ranges are of: "its key ID", "ROWID"
+    std::string oneStreamReason;          // set when a big table cannot be cut
+};
+
+RangePlan planRanges(db::Session& source, const std::string& oracleName, int parts,
+                     long long splitRows);
+
+// The log line of a plan: how the table is cut, or why it is copied in one stream; ""
+// for a table too small to cut.
+std::string rangePlanLine(const std::string& oracleName, const RangePlan& plan);
+
+}  // namespace qm::engine
