@@ -167,8 +167,8 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
             }
             jobs = text::toInt(value);
             if (!jobs || *jobs < 1 || *jobs > shell::Wizard::kMostJobs) {
-                err << "Error: --jobs needs a whole number from 1 to "
-                    << shell::Wizard::kMostJobs << ", not \"" << value << "\"\n";
+                err << "Error: --jobs needs a whole number from 1 to " << shell::Wizard::kMostJobs
+                    << ", not \"" << value << "\"\n";
                 return kNotStarted;
             }
         } else if (option == "--verify") {

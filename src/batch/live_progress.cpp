@@ -79,6 +79,17 @@ std::string LiveProgress::text(const std::string& action, const std::string& tab
 void LiveProgress::update(const std::string& lastLine, Clock::time_point now) {
     std::string action, table;
     long long rows = 0;
+    if (lastLine.starts_with("Running ")) {
+        // Several jobs: the run's own line names the tables under way and their rows.
+        key_ = "Running";
+        table_.clear();
+        if (shown_ && now - drawn_ < kRedraw)
+            return;
+        drawn_ = now;
+        err_ << "\r\033[K" << lastLine << std::flush;
+        shown_ = true;
+        return;
+    }
     if (!parse(lastLine, action, table, rows))
         return;
     const std::string key = action + " " + table;

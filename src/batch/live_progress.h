@@ -4,7 +4,8 @@
 // It is drawn on standard error only, over itself ("\r" and erase to the end of the
 // line), and erased before the run log prints its next lines, so that the log on standard
 // output and in the file never holds it. It reads the progress lines the run writes
-// ("Insert table T n Rows ", "Verify table T n Rows ") and adds nothing to them.
+// ("Insert table T n Rows ", "Verify table T n Rows ") and adds nothing to them; with
+// several jobs, the run's line of the tables under way ("Running 2 tables: ...") as it is.
 #pragma once
 
 #include <chrono>

@@ -89,8 +89,9 @@ void Wizard::applyBatchSettings() {
     // Without the key one table at a time, as before there were parallel jobs; the command
     // line may set them for one run. A bad number is refused when the run starts.
     const std::string jobs = batchValue("jobs");
-    form_["edtjobs"].text =
-        options_.jobs ? std::to_string(*options_.jobs) : jobs.empty() ? "1" : jobs;
+    form_["edtjobs"].text = options_.jobs  ? std::to_string(*options_.jobs)
+                            : jobs.empty() ? "1"
+                                           : jobs;
     const std::string split = text::trim(batchValue("split_rows"));
     const std::optional<int> splitAt = text::toInt(split);
     if (split.empty())

@@ -29,8 +29,8 @@ std::optional<std::string> numericKey(db::Session& source, const std::string& ta
 std::vector<std::string> keyRanges(db::Session& source, const std::string& table,
                                    const std::string& key, int parts) {
     const std::string column = oracleName(key);
-    const std::unique_ptr<db::Cursor> cursor = source.query(
-        "select min(" + column + "), max(" + column + ") from " + oracleName(table));
+    const std::unique_ptr<db::Cursor> cursor =
+        source.query("select min(" + column + "), max(" + column + ") from " + oracleName(table));
     int64_t low = 0;
     int64_t high = 0;
     if (!cursor->fetch() || !db::parseWholeNumber(cursor->value(0).toText(), low) ||
@@ -80,8 +80,9 @@ RangePlan planRanges(db::Session& source, const std::string& table, int parts,
     }
     // A table of unknown size that cannot be cut is not worth a line: it may be small.
     if (rows) {
-        plan.oneStreamReason = "it has no numeric unique key, and its rows cannot be read in "
-                               "ranges of where they are stored";
+        plan.oneStreamReason =
+            "it has no numeric unique key, and its rows cannot be read in "
+            "ranges of where they are stored";
         for (const std::string* failure : {&keyFailure, &storageFailure}) {
             if (!failure->empty())
                 plan.oneStreamReason += " (" + *failure + ")";

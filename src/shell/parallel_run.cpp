@@ -138,8 +138,8 @@ std::vector<std::unique_ptr<engine::JobConnections>> Wizard::openJobs(int jobs,
             opened.push_back(std::make_unique<engine::JobConnections>(
                 connections_, oracleconn.params, mysqlconnect.params, pendingClipboard_));
         } catch (const Error& e) {
-            log.append("Only " + std::to_string(opened.size()) + " of the " +
-                       std::to_string(jobs) + " parallel jobs could connect: " + e.what());
+            log.append("Only " + std::to_string(opened.size()) + " of the " + std::to_string(jobs) +
+                       " parallel jobs could connect: " + e.what());
             if (opened.size() < 2) {
                 log.append("The tables are copied one at a time");
                 opened.clear();
@@ -166,8 +166,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
         t.finishing = true;
         engine::TableWorkspace workspace = job.workspace();
         try {
-            engine::finishTable(t.table, rowsFailure, run.table, workspace, t.block,
-                                verifyContext);
+            engine::finishTable(t.table, rowsFailure, run.table, workspace, t.block, verifyContext);
         } catch (const Error& e) {
             t.block.append(e.what());
             t.block.append("");
@@ -288,8 +287,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             const auto [taken, fresh] = targets.emplace(text::toUpperAscii(N), T);
             if (!fresh) {
                 t.block.append("Table " + T + " is not converted: its MySQL name " + N +
-                               " is already the name of table " + taken->second +
-                               " in this run");
+                               " is already the name of table " + taken->second + " in this run");
                 t.block.append("");
                 t.table.failed = true;
                 put(t);

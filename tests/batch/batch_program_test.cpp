@@ -137,6 +137,72 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
 #endif
 }
 
+// Parallel jobs come from the settings file or, over it, from the command line; a bad
+// number stops the run before any table is touched.
+TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
+    const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
+    batch::BatchSettings s = settings();
+    s.oracleh = "sqlite:" + platform::utf8Of(sample);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        Lines extra;
+        int status;
+        std::string expected;  // a line of the log, or of standard error
+    };
+    const std::string split = "split_rows=1000";
+    const Case cases[] = {
+        {"the file",
+         {},
+         {"jobs=2", split},
+         0,
+         "Table EVENTS is copied in 4 ranges of its key EVENT_ID at once"},
+        {"the command line over the file",
+         {"--jobs", "3"},
+         {"jobs=2", split},
+         0,
+         "Table EVENTS is copied in 6 ranges of its key EVENT_ID at once"},
+        {"one job", {"--jobs=1"}, {"jobs=4", split}, 0, "Insert table EVENTS 30000 Rows ...Done"},
+        {"a bad option",
+         {"--jobs", "0"},
+         {},
+         2,
+         "Error: --jobs needs a whole number from 1 to 64, not \"0\""},
+        {"a bad number in the file",
+         {},
+         {"jobs=many"},
+         2,
+         "Parallel jobs must be a whole number from 1 to 64, not \"many\""},
+        {"a bad split size",
+         {},
+         {"jobs=2", "split_rows=-1"},
+         2,
+         "split_rows must be a whole number of 1 or more, not \"-1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& t : tablesInMySql())
+            session().execute("drop table `" + t + "`");
+        std::filesystem::remove(logPath);
+        std::vector<std::string> args = c.options;
+        args.push_back(plainSettings(s, c.extra).string());
+        const ChildResult r = runProgram(args);
+        EXPECT_EQ(r.exitCode, c.status) << r.err << r.out;
+        const Lines log = splitCrlf(fileBytes(logPath));
+        const bool inLog = std::find(log.begin(), log.end(), c.expected) != log.end();
+        EXPECT_TRUE(inLog || r.err.find(c.expected) != std::string::npos)
+            << r.err << fileBytes(logPath);
+        if (c.status == 0) {
+            EXPECT_EQ(tablesInMySql(), catalogueOf(sample));
+            EXPECT_EQ(rowCount("EVENTS"), 30000);
+            EXPECT_EQ(log.end()[-2],
+                      "Wizard has migrated your Oracle database to MySQL server successfully.");
+        } else {
+            EXPECT_TRUE(tablesInMySql().empty());
+        }
+    }
+}
+
 // On a terminal a live line follows the table in progress on standard error; in a pipe
 // (every other test here) nothing of it is written, and never into the log.
 TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {

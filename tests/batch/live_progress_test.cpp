@@ -54,6 +54,25 @@ TEST(LiveProgress, FollowsProgressLinesOnlyAndAsksTheSourceOncePerTable) {
     EXPECT_EQ(err.str(), "\r\033[K") << "nothing more to erase";
 }
 
+// With several jobs the run's own line of the tables under way is drawn as it stands, and
+// no table's estimate is asked for.
+TEST(LiveProgress, TheLineOfSeveralJobsIsDrawnAsItIs) {
+    std::ostringstream err;
+    int asked = 0;
+    LiveProgress live(err, [&](const std::string&) -> std::optional<long long> {
+        ++asked;
+        return 10;
+    });
+    const auto t0 = LiveProgress::Clock::time_point{} + 100s;
+    live.update("Running 2 tables: A 100 Rows, B 200 Rows in 4 ranges", t0);
+    live.update("Running 2 tables: A 300 Rows, B 400 Rows in 4 ranges", t0 + 100ms);
+    live.update("Running 1 table: B 900 Rows in 4 ranges, indexes", t0 + 1s);
+    EXPECT_EQ(err.str(),
+              "\r\033[KRunning 2 tables: A 100 Rows, B 200 Rows in 4 ranges"
+              "\r\033[KRunning 1 table: B 900 Rows in 4 ranges, indexes");
+    EXPECT_EQ(asked, 0);
+}
+
 TEST(LiveProgress, AFailingEstimateOnlyLeavesTheShareOut) {
     std::ostringstream err;
     LiveProgress live(err, [](const std::string&) -> std::optional<long long> {

@@ -1,0 +1,281 @@
+// The conversion run with several jobs, against MariaDB: the tables and their indexes
+// come out as with one job, big tables split in ranges add up, a failure in one range
+// fails its table only with true counts, Stop and a request to end stop every job, and
+// each table's lines stay together in the log. The whole file runs once more on the
+// INSERT path (see CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "server_wizard.h"
+
+namespace qm::test {
+namespace {
+
+class ParallelRunTest : public ServerWizardTest {
+protected:
+    // A new window, connected, set for `jobs` jobs and splitting tables of `splitRows`.
+    void useJobs(int jobs, long long splitRows = 1000) {
+        makeWizard();
+        (*this)["edtjobs"].text = std::to_string(jobs);
+        form->splitRows = splitRows;
+    }
+
+    // Everything that can tell two copies of a table apart: the rows in key order and the
+    // indexes (name, position, column, uniqueness).
+    Lines contents(const std::string& table) {
+        Lines out;
+        for (const Row& row : query("select * from `" + table + "` order by 1, 2")) {
+            std::string line;
+            for (const db::Value& v : row)
+                line += (v.isNull() ? std::string("NULL") : v.toText()) + "|";
+            out.push_back(line);
+        }
+        for (const Row& row : query("select index_name, seq_in_index, column_name, non_unique "
+                                    "from information_schema.statistics where table_schema = "
+                                    "database() and table_name = " +
+                                    sqlQuote(table) + " order by index_name, seq_in_index")) {
+            out.push_back("index " + row[0].toText() + " " + row[1].toText() + " " +
+                          row[2].toText() + " " + row[3].toText());
+        }
+        return out;
+    }
+
+    // Each table's lines form one block: no line naming another table comes between the
+    // first and the last line naming it.
+    void expectBlocksWhole(const Lines& tables) {
+        const Lines lines = log();
+        auto names = [&](const std::string& line, const std::string& table) {
+            for (const char* prefix :
+                 {"Create table ", "Insert table ", "Verify table ", "Drop table ", "Table "}) {
+                if (line.starts_with(std::string(prefix) + table + " ") ||
+                    line.starts_with(std::string(prefix) + table + "..."))
+                    return true;
+            }
+            return false;
+        };
+        for (const std::string& table : tables) {
+            std::vector<size_t> at;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (names(lines[i], table))
+                    at.push_back(i);
+            }
+            ASSERT_FALSE(at.empty()) << table << " has no line";
+            for (size_t i = at.front(); i <= at.back(); ++i) {
+                for (const std::string& other : tables) {
+                    EXPECT_FALSE(other != table && names(lines[i], other))
+                        << "line " << i << " of " << other << " inside the block of " << table
+                        << ": " << ::testing::PrintToString(lines);
+                }
+            }
+        }
+    }
+
+    // The count of the last "Insert table T n Rows " line of the log.
+    long long loggedRows(const std::string& table) {
+        long long rows = -1;
+        const std::string prefix = "Insert table " + table + " ";
+        for (const std::string& line : log()) {
+            if (line.starts_with(prefix) && line.find(" Rows ") != std::string::npos)
+                rows = std::stoll(line.substr(prefix.size()));
+        }
+        return rows;
+    }
+    bool logHas(const std::string& line) {
+        const Lines lines = log();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    bool stopPressed = false;
+};
+
+// A schema with each way a table is cut: a numeric unique key, the source's rowid (no
+// index), a key that is not numeric (rowid again), too small to cut; and indexes of each
+// kind, built after the rows.
+TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
+    sourceTable("KEYED", 3500);
+    source.addIndex("KEYED_PK", "KEYED", "UNIQUE", {"ID"});
+    source.addIndex("KEYED_NAME", "KEYED", "NONUNIQUE", {"NAME", "ID"});
+    sourceTable("HEAP", 2600);
+    source.exec("update HEAP set NAME = null where ID % 7 = 0");
+    source.addTable("CODES", {SampleSource::varchar2("CODE", 10), SampleSource::number("N", 6, 0)});
+    source.exec(
+        "insert into CODES with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 1500) select 'c' || n, n from seq");
+    source.addIndex("CODES_UK", "CODES", "UNIQUE", {"CODE"});
+    sourceTable("TINY", 4);
+    source.addIndex("TINY_PK", "TINY", "UNIQUE", {"ID"});
+    const Lines tables = {"KEYED", "HEAP", "CODES", "TINY"};
+
+    useJobs(1);
+    convert(tables);
+    ASSERT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    std::map<std::string, Lines> oneJob;
+    for (const std::string& t : tables)
+        oneJob[t] = contents(t);
+    ASSERT_EQ(oneJob["KEYED"].size(), 3500u + 3u);
+
+    for (int jobs : {2, 3}) {
+        SCOPED_TRACE("jobs " + std::to_string(jobs));
+        useJobs(jobs);
+        (*this)["chkverify"].checked = true;
+        convert(tables);
+        EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+        for (const std::string& t : tables)
+            EXPECT_EQ(contents(t), oneJob[t]) << t;
+        const std::string ranges = std::to_string(2 * jobs) + " ranges";
+        EXPECT_TRUE(logHas("Table KEYED is copied in " + ranges + " of its key ID at once"));
+        EXPECT_TRUE(logHas("Table HEAP is copied in " + ranges + " of rowid at once"));
+        EXPECT_TRUE(logHas("Table CODES is copied in " + ranges + " of rowid at once"));
+        EXPECT_TRUE(logHas("Insert table KEYED 3500 Rows ...Done"));
+        EXPECT_TRUE(logHas("Verify table HEAP 2600 Rows ...Done"));
+        EXPECT_TRUE(logHas("Insert table TINY 4 Rows ...Done"));
+        expectBlocksWhole(tables);
+        const Lines lines = log();
+        EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
+    }
+}
+
+// One refused row in one range: the other ranges stop, the table fails with the refusal
+// (named with its range) and counts exactly the rows stored; the other tables are whole.
+TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
+    sourceTable("GOOD", 2200);
+    sourceTable("BAD", 4000);
+    source.addIndex("BAD_PK", "BAD", "UNIQUE", {"ID"});
+    source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 3333");
+    useJobs(2);
+    convert({"BAD", "GOOD"});
+    EXPECT_EQ(form->failedTables, 1);
+    const long long stored = rowCount("`BAD`");
+    EXPECT_LT(stored, 4000);
+    EXPECT_EQ(loggedRows("BAD"), stored);
+    EXPECT_EQ(rowCount("`GOOD`"), 2200);
+    EXPECT_TRUE(logHas("Insert table GOOD 2200 Rows ...Done"));
+
+    const Lines lines = log();
+    const auto insert = std::find(lines.begin(), lines.end(),
+                                  "Insert table BAD " + std::to_string(stored) + " Rows ");
+    ASSERT_NE(insert, lines.end()) << ::testing::PrintToString(lines);
+    ASSERT_GE(lines.end() - insert, 4);
+    const std::string refusal = insert[1];
+    EXPECT_TRUE(refusal.starts_with("Data too long for column 'NAME'")) << refusal;
+    EXPECT_NE(refusal.find("of table BAD, in the range \"ID\" >= 3001"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(insert[2], refusal);
+    EXPECT_EQ(insert[3], "");
+    expectBlocksWhole({"BAD", "GOOD"});
+    EXPECT_EQ(lines[lines.size() - 2],
+              "The conversion ended with errors: 1 of 2 tables did not convert completely (see "
+              "the messages above).");
+}
+
+// The indexes come after the rows on the jobs too: a unique index over repeated keys fails
+// its table loudly, and the rows stay.
+TEST_F(ParallelRunTest, AUniqueIndexOverRepeatedKeysFailsTheTableAndKeepsTheRows) {
+    source.addTable("D", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 40)});
+    source.exec("insert into D values (1, 'a'), (1, 'b'), (2, 'c')");
+    source.addIndex("D_ID", "D", "UNIQUE", {"ID"});
+    sourceTable("OK", 10);
+    useJobs(2);
+    convert({"D", "OK"});
+    EXPECT_EQ(form->failedTables, 1);
+    EXPECT_EQ(rowCount("`D`"), 3);
+    EXPECT_EQ(rowCount("`OK`"), 10);
+    const Lines lines = log();
+    const auto insert = std::find(lines.begin(), lines.end(), "Insert table D 3 Rows ...Done");
+    ASSERT_NE(insert, lines.end()) << ::testing::PrintToString(lines);
+    ASSERT_GE(lines.end() - insert, 3);
+    EXPECT_NE(insert[2].find("Duplicate entry '1'"), std::string::npos) << insert[2];
+    EXPECT_TRUE(insert[2].ends_with("(the rows of table D are stored; this index was not built)"))
+        << insert[2];
+}
+
+// Stop (answered Yes) and a request to end, while two jobs copy: both copies end within 100
+// rows with what they stored counted, the tables not begun are not begun, and the run ends
+// as a run of one job would: silently after Stop, with its closing lines after a request
+// to end.
+TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
+    struct Case {
+        const char* name;
+        bool interrupt;
+    };
+    for (const char* t : {"A", "B", "C"})
+        sourceTable(t, 60000);
+    for (const Case& c : {Case{"Stop", false}, Case{"request to end", true}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"A", "B", "C"})
+            exec(std::string("drop table if exists `") + t + "`");
+        useJobs(2, 1000000);
+        stopPressed = false;
+        bool endRequested = false;
+        if (c.interrupt) {
+            form->interruptSignal = [&endRequested] { return endRequested; };
+        } else {
+            ui.answers.push_back(true);
+        }
+        ui.onProcessEvents = [&] {
+            if (stopPressed || !form->runLog().last().starts_with("Running 2 tables: A "))
+                return;
+            stopPressed = true;
+            if (c.interrupt)
+                endRequested = true;
+            else
+                form->click("btcancel");
+        };
+        convert({"A", "B", "C"});
+        ui.onProcessEvents = nullptr;
+        ASSERT_TRUE(stopPressed);
+        const Lines lines = log();
+        for (const char* t : {"A", "B"}) {
+            const long long stored = rowCount(std::string("`") + t + "`");
+            EXPECT_LT(stored, 60000) << t;
+            const auto insert = std::find(
+                lines.begin(), lines.end(),
+                std::string("Insert table ") + t + " " + std::to_string(stored) + " Rows ");
+            ASSERT_NE(insert, lines.end()) << t << ::testing::PrintToString(lines);
+            ASSERT_GE(lines.end() - insert, 4);
+            EXPECT_EQ(Lines(insert + 1, insert + 4),
+                      (Lines{"Operation aborted", "Operation aborted", ""}));
+        }
+        EXPECT_FALSE(tableExists("C"));
+        expectBlocksWhole({"A", "B"});
+        if (c.interrupt) {
+            EXPECT_EQ(Lines(lines.end() - 5, lines.end()),
+                      (Lines{"The run was interrupted: 1 table was not converted", "",
+                             "Conversion is Completed",
+                             "The conversion ended with errors: 3 of 3 tables did not convert "
+                             "completely (see the messages above).",
+                             "Click 'Finish' to exit the wizard."}));
+        } else {
+            EXPECT_EQ(lines.back(), "");
+            EXPECT_FALSE(form->stopRequested);
+            EXPECT_EQ(form->currentStep, 5);
+            EXPECT_EQ((*this)["btcancel"].text, "Close");
+            EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        }
+    }
+}
+
+// A number of jobs the run cannot take stops it before anything is written.
+TEST_F(ParallelRunTest, ABadNumberOfJobsIsRefusedBeforeTheRun) {
+    sourceTable("T", 3);
+    for (const char* bad : {"0", "-1", "two", "65", ""}) {
+        SCOPED_TRACE(bad);
+        makeWizard();
+        (*this)["edtjobs"].text = bad;
+        ui.errors.clear();
+        convert({"T"});
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_TRUE(ui.errors[0].starts_with("Parallel jobs must be a whole number from 1 to 64"))
+            << ui.errors[0];
+        EXPECT_FALSE(tableExists("T"));
+        EXPECT_EQ(form->currentStep, 5);
+    }
+}
+
+}  // namespace
+}  // namespace qm::test
