@@ -38,6 +38,7 @@ std::vector<std::string> settingsFileLines(const BatchSettings& settings,
         line("skipindex", settings.skipindex),
         line("nameuppercase", settings.nameuppercase),
         line("verify", settings.verify.empty() ? "0" : settings.verify),
+        line("jobs", settings.jobs.empty() ? "1" : settings.jobs),
         line("alltables", settings.alltables),
     };
     if (settings.alltables == "0") {

@@ -32,6 +32,7 @@ struct BatchSettings {
     std::string skipindex;
     std::string nameuppercase;
     std::string verify;     // "1": compare every copied table with its source
+    std::string jobs;       // parallel jobs, "1" when empty
     std::string alltables;  // "1" every table, "0" the ones in `tables`
     std::vector<std::string> tables;
 };

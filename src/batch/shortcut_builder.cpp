@@ -171,6 +171,7 @@ void ShortcutBuilder::createShortcut() {
     settings.skipindex = flag("chkskipindex");
     settings.nameuppercase = flag("chkuppercase");
     settings.verify = flag("chkverify");
+    settings.jobs = std::to_string(wizard_->parallelJobs());  // a bad number is refused here
     settings.alltables = std::to_string(form_["rgselecttable"].itemIndex);
     if (form_["rgselecttable"].itemIndex == 0)
         settings.tables = form_["mysqltableselect"].items;

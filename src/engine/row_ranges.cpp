@@ -26,8 +26,13 @@ std::optional<std::string> numericKey(db::Session& source, const std::string& ta
     return cursor->value(0).toText();
 }
 
-std::vector<std::string> keyRanges(db::Session& source, const std::string& table,
-                                   const std::string& key, int parts) {
+// The ranges of the key's values; none for a table found small: without the source's count
+// (`rows`), a key whose values span fewer numbers than `splitRows`. Nothing when the key
+// cannot be used.
+std::optional<std::vector<std::string>> keyRanges(db::Session& source, const std::string& table,
+                                                  const std::string& key, int parts,
+                                                  std::optional<long long> rows,
+                                                  long long splitRows) {
     const std::string column = oracleName(key);
     const std::unique_ptr<db::Cursor> cursor =
         source.query("select min(" + column + "), max(" + column + ") from " + oracleName(table));
@@ -36,8 +41,10 @@ std::vector<std::string> keyRanges(db::Session& source, const std::string& table
     if (!cursor->fetch() || !db::parseWholeNumber(cursor->value(0).toText(), low) ||
         !db::parseWholeNumber(cursor->value(1).toText(), high)) {
         // Fractions at the ends, or numbers past 64 bits: the storage ranges still serve.
-        return {};
+        return std::nullopt;
     }
+    if (!rows && static_cast<__int128>(high) - low + 1 < splitRows)
+        return std::vector<std::string>();
     return db::integerRangeConditions(column, low, high, parts);
 }
 
@@ -59,8 +66,10 @@ RangePlan planRanges(db::Session& source, const std::string& table, int parts,
     std::string keyFailure;
     try {
         if (const std::optional<std::string> key = numericKey(source, table)) {
-            plan.conditions = keyRanges(source, table, *key, parts);
-            if (!plan.conditions.empty()) {
+            if (std::optional<std::vector<std::string>> ranges =
+                    keyRanges(source, table, *key, parts, rows, splitRows);
+                ranges && (!ranges->empty() || !rows)) {
+                plan.conditions = std::move(*ranges);
                 plan.by = "its key " + *key;
                 return plan;
             }

@@ -177,8 +177,9 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
     auto copyContext = [](engine::JobConnections& job, std::function<bool()> stop) {
         return engine::CopyContext{job.tables, {}, std::move(stop), job.refusal};
     };
-    auto wholeTable = [&](TableRun& t) {
-        return [&](engine::JobConnections& job) {
+    auto wholeTable = [&](TableRun& table) {
+        return [&, tp = &table](engine::JobConnections& job) {
+            TableRun& t = *tp;
             std::optional<std::string> failure;
             try {
                 engine::CopyContext context =
@@ -195,8 +196,9 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             finish(t, failure, job);
         };
     };
-    auto range = [&](TableRun& t, std::string condition) {
-        return [&, condition](engine::JobConnections& job) {
+    auto range = [&](TableRun& table, std::string condition) {
+        return [&, tp = &table, condition](engine::JobConnections& job) {
+            TableRun& t = *tp;
             std::optional<std::string> failure;
             long long stored = 0;
             auto stop = [&] { return stopAll.load() || t.rangeFailed.load(); };

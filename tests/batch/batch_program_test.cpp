@@ -146,36 +146,42 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
     struct Case {
         const char* name;
         std::vector<std::string> options;
+        std::string jobs;  // the file's jobs=
         Lines extra;
         int status;
         std::string expected;  // a line of the log, or of standard error
     };
-    const std::string split = "split_rows=1000";
+    const Lines split = {"split_rows=1000"};
     const Case cases[] = {
         {"the file",
          {},
-         {"jobs=2", split},
+         "2",
+         split,
          0,
          "Table EVENTS is copied in 4 ranges of its key EVENT_ID at once"},
         {"the command line over the file",
          {"--jobs", "3"},
-         {"jobs=2", split},
+         "2",
+         split,
          0,
          "Table EVENTS is copied in 6 ranges of its key EVENT_ID at once"},
-        {"one job", {"--jobs=1"}, {"jobs=4", split}, 0, "Insert table EVENTS 30000 Rows ...Done"},
+        {"one job", {"--jobs=1"}, "4", split, 0, "Insert table EVENTS 30000 Rows ...Done"},
         {"a bad option",
          {"--jobs", "0"},
+         "",
          {},
          2,
          "Error: --jobs needs a whole number from 1 to 64, not \"0\""},
         {"a bad number in the file",
          {},
-         {"jobs=many"},
+         "many",
+         {},
          2,
          "Parallel jobs must be a whole number from 1 to 64, not \"many\""},
         {"a bad split size",
          {},
-         {"jobs=2", "split_rows=-1"},
+         "2",
+         {"split_rows=-1"},
          2,
          "split_rows must be a whole number of 1 or more, not \"-1\""},
     };
@@ -185,6 +191,7 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
             session().execute("drop table `" + t + "`");
         std::filesystem::remove(logPath);
         std::vector<std::string> args = c.options;
+        s.jobs = c.jobs;
         args.push_back(plainSettings(s, c.extra).string());
         const ChildResult r = runProgram(args);
         EXPECT_EQ(r.exitCode, c.status) << r.err << r.out;

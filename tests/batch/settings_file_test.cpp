@@ -39,6 +39,7 @@ BatchSettings sampleSettings() {
     s.skipindex = "1";
     s.nameuppercase = "1";
     s.verify = "1";
+    s.jobs = "4";
     s.alltables = "0";
     s.tables = {"EMP", "DEPT", "Ünïcødé=Tab"};
     return s;
@@ -53,13 +54,26 @@ TEST(SettingsFileLines, SixteenKeysInOrderThenTheTables) {
     platform::MemorySecretProtector secrets;
     auto lines = settingsFileLines(sampleSettings(), secrets);
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"accessmode=1", "mysqldatabase=shop", "port=3307",
-                                        "mysqlu=loader", "mysqlp=" + secrets.protect("p=ss;word"),
-                                        "host=db.example", "oracleh=ORCL", "oracleu=scott",
+              (std::vector<std::string>{"accessmode=1",
+                                        "mysqldatabase=shop",
+                                        "port=3307",
+                                        "mysqlu=loader",
+                                        "mysqlp=" + secrets.protect("p=ss;word"),
+                                        "host=db.example",
+                                        "oracleh=ORCL",
+                                        "oracleu=scott",
                                         "oraclep=" + secrets.protect("tiger\r\nwith a line break"),
-                                        "processtable=2", "character_set=utf8", "tabledefonly=0",
-                                        "skipindex=1", "nameuppercase=1", "verify=1", "alltables=0",
-                                        "tables1=EMP", "tables2=DEPT", "tables3=Ünïcødé=Tab"}));
+                                        "processtable=2",
+                                        "character_set=utf8",
+                                        "tabledefonly=0",
+                                        "skipindex=1",
+                                        "nameuppercase=1",
+                                        "verify=1",
+                                        "jobs=4",
+                                        "alltables=0",
+                                        "tables1=EMP",
+                                        "tables2=DEPT",
+                                        "tables3=Ünïcødé=Tab"}));
 }
 
 TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
@@ -102,7 +116,7 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
 #endif
 
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 16u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
     const std::vector<std::pair<const char*, std::string>> plainKeys = {
         {"accessmode", settings.accessmode},
         {"mysqldatabase", settings.mysqldatabase},
@@ -117,6 +131,7 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
         {"skipindex", settings.skipindex},
         {"nameuppercase", settings.nameuppercase},
         {"verify", settings.verify},
+        {"jobs", settings.jobs.empty() ? "1" : settings.jobs},
         {"alltables", settings.alltables},
         {"tables1", "EMP"},
         {"tables2", "DEPT"},
@@ -144,7 +159,7 @@ TEST(SettingsFile, RealProtectionSurvivesTheFile) {
     EXPECT_EQ(bytes.find("tiger"), std::string::npos);
     EXPECT_EQ(bytes.find("p=ss;word"), std::string::npos);
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 16u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
     EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
     EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
 }

@@ -88,6 +88,7 @@ protected:
                        "skipindex=0",
                        "nameuppercase=1",
                        "verify=0",
+                       "jobs=1",
                        "alltables=" + alltables};
         for (size_t i = 0; i < tables.size(); ++i)
             lines.push_back("tables" + std::to_string(i + 1) + "=" + tables[i]);
