@@ -318,7 +318,8 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             } catch (const Error& e) {
                 // A failure the table's steps do not report, such as the existence test on
                 // a connection that broke: the table fails, and the run goes on if it can.
-                t.block.append(e.what());
+                // Blocks come in the order tables end: the line names its table.
+                t.block.append("Table " + N + ": " + e.what());
                 t.block.append("");
                 t.table.failed = true;
             }
