@@ -80,11 +80,11 @@ TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
     platform::MemorySecretProtector secrets;
     auto settings = sampleSettings();
     settings.alltables = "1";
-    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 16u);
+    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 17u);
     settings.alltables = "0";
     settings.tables.clear();
     auto lines = settingsFileLines(settings, secrets);
-    EXPECT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines.back(), "alltables=0");
 }
 
