@@ -40,6 +40,37 @@ void progress(const std::string& text) {
     std::fprintf(stderr, "parallel_bench: %s\n", text.c_str());
 }
 
+// A case's sample source (`tables`) and LOAD DATA file (rows 1 to `rows` of `shape`),
+// written when the case starts and removed when it ends, however it ends.
+class CaseFiles {
+public:
+    CaseFiles(const fs::path& work, const std::string& name, const std::vector<SourceTable>& tables,
+              const TableShape& shape, int64_t rows)
+        : source(work / (fileStem(name) + ".sqlite")),
+          tsv(work / (fileStem(name) + ".tsv")),
+          sourceFile_(source),
+          tsvFile_(tsv) {
+        int64_t total = 0;
+        for (const SourceTable& t : tables)
+            total += t.rows;
+        progress(name + ": writing the source (" + withThousands(total) + " rows) ...");
+        writeSampleSource(source, tables);
+        writeTsvFile(tsv, shape, rows);
+    }
+
+    const fs::path source;
+    const fs::path tsv;
+
+private:
+    static std::string fileStem(std::string name) {
+        std::replace(name.begin(), name.end(), ' ', '-');
+        return name;
+    }
+
+    RemovedAtEnd sourceFile_;
+    RemovedAtEnd tsvFile_;
+};
+
 std::string jobsMethod(int jobs) {
     return "quillmere-batch, " + std::to_string(jobs) + (jobs == 1 ? " job" : " jobs");
 }
@@ -145,17 +176,13 @@ ReportSection ParallelCases::fourTables() {
     const std::vector<std::string> tables = {"BENCH_A", "BENCH_B", "BENCH_C", "BENCH_D"};
     auto yardstickOf = [](const std::string& table) { return table + "_LOADDATA"; };
 
-    const fs::path source = o_.work / "four-tables.sqlite";
-    const fs::path tsv = o_.work / "four-tables.tsv";
-    const RemovedAtEnd sourceFile(source);
-    const RemovedAtEnd tsvFile(tsv);
-    progress("four tables: writing the source (" + withThousands(total) + " rows) ...");
     std::vector<SourceTable> sourceTables;
     for (const std::string& table : tables)
         sourceTables.push_back({&shape, table, rows});
-    writeSampleSource(source, sourceTables);
     // The four tables hold the same rows, so one file feeds all four loads.
-    writeTsvFile(tsv, shape, rows);
+    const CaseFiles files(o_.work, "four tables", sourceTables, shape, rows);
+    const fs::path& source = files.source;
+    const fs::path& tsv = files.tsv;
 
     RepeatedRuns load;
     std::map<int, RepeatedRuns> program;
@@ -225,13 +252,9 @@ ReportSection ParallelCases::oneTable() {
     const std::string table = shape.sourceTable;
     const std::string yardstick = table + "_LOADDATA";
 
-    const fs::path source = o_.work / "one-table.sqlite";
-    const fs::path tsv = o_.work / "one-table.tsv";
-    const RemovedAtEnd sourceFile(source);
-    const RemovedAtEnd tsvFile(tsv);
-    progress("one table: writing the source (" + withThousands(rows) + " rows) ...");
-    writeSampleSource(source, shape, rows);
-    writeTsvFile(tsv, shape, rows);
+    const CaseFiles files(o_.work, "one table", {{&shape, table, rows}}, shape, rows);
+    const fs::path& source = files.source;
+    const fs::path& tsv = files.tsv;
 
     RepeatedRuns load;
     std::map<int, RepeatedRuns> program;
@@ -284,13 +307,9 @@ ReportSection ParallelCases::sales() {
     const std::string yardstick = table + "_LOADDATA";
     const size_t indexes = shape.indexes.size();
 
-    const fs::path source = o_.work / "sales.sqlite";
-    const fs::path tsv = o_.work / "sales.tsv";
-    const RemovedAtEnd sourceFile(source);
-    const RemovedAtEnd tsvFile(tsv);
-    progress("sales: writing the source (" + withThousands(rows) + " rows) ...");
-    writeSampleSource(source, shape, rows);
-    writeTsvFile(tsv, shape, rows);
+    const CaseFiles files(o_.work, "sales", {{&shape, table, rows}}, shape, rows);
+    const fs::path& source = files.source;
+    const fs::path& tsv = files.tsv;
 
     RepeatedRuns loadThenIndex;
     std::vector<std::pair<double, double>> parts;  // rows, indexes: seconds of each run
