@@ -1,5 +1,4 @@
 // Step 5's leave action: the conversion run, its Stop button and its log.
-#include <map>
 #include <utility>
 
 #include "engine/target_name.h"
@@ -97,7 +96,7 @@ int Wizard::parallelJobs() const {
 
 void Wizard::runConversion() {
     engine::RunLog& log = log_;
-    parallelJobs();  // a bad number stops the run before it starts
+    const int jobs = parallelJobs();  // a bad number stops the run before it starts
     form_["pg"].activePage = 5;
     const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
     const Control& charsets = form_["cbcharset"];
@@ -142,7 +141,6 @@ void Wizard::runConversion() {
         log.append("No table to convert: the Oracle schema holds none of the tables asked for");
         log.append("");
     }
-    const int jobs = parallelJobs();
     std::vector<std::unique_ptr<engine::JobConnections>> opened;
     if (jobs > 1 && !run.verifyOnly && !chosen.empty())
         opened = openJobs(jobs, log);
@@ -172,10 +170,7 @@ void Wizard::runConversion() {
 int Wizard::convertOneByOne(const std::vector<std::string>& chosen, const RunSettings& run) {
     engine::RunLog& log = log_;
     int tablesFailed = 0;
-    // Each MySQL name is written by one source table only: with upper-case names, EMP
-    // and emp would otherwise both become EMP and the second would replace the first.
-    // Names are compared without letter case: servers on Windows and macOS fold it.
-    std::map<std::string, std::string> targets;
+    RunTargetNames targets;
     for (size_t i = 0; i < chosen.size(); ++i) {
         const std::string& T = chosen[i];
         if (checkInterrupt()) {
@@ -190,10 +185,8 @@ int Wizard::convertOneByOne(const std::vector<std::string>& chosen, const RunSet
             throw Abort();
         }
         const std::string N = engine::targetName(T, form_["chkuppercase"].checked);
-        const auto [taken, fresh] = targets.emplace(text::toUpperAscii(N), T);
-        if (!fresh) {
-            log.append("Table " + T + " is not converted: its MySQL name " + N +
-                       " is already the name of table " + taken->second + " in this run");
+        if (const std::optional<std::string> refusal = targets.take(T, N)) {
+            log.append(*refusal);
             log.append("");
             ++tablesFailed;
             continue;

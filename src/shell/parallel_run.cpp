@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -258,7 +257,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
 
     ProgressLine progress(log);
     std::vector<TableRun*> running;
-    std::map<std::string, std::string> targets;
+    RunTargetNames targets;
     int tablesFailed = 0;
     bool stopping = false;
     bool lost = false;
@@ -286,10 +285,8 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             const std::string& T = chosen[next++];
             const std::string N = engine::targetName(T, form_["chkuppercase"].checked);
             auto& t = *tables.emplace_back(std::make_unique<TableRun>());
-            const auto [taken, fresh] = targets.emplace(text::toUpperAscii(N), T);
-            if (!fresh) {
-                t.block.append("Table " + T + " is not converted: its MySQL name " + N +
-                               " is already the name of table " + taken->second + " in this run");
+            if (const std::optional<std::string> refusal = targets.take(T, N)) {
+                t.block.append(*refusal);
                 t.block.append("");
                 t.table.failed = true;
                 put(t);
