@@ -138,6 +138,10 @@ public:
     virtual std::vector<std::string> storageRanges(const std::string& /*table*/, int /*parts*/) {
         return {};
     }
+    // A whole number as a bound of a range condition on any column of this source. By
+    // default the plain number; SQLite compares a column of text affinity with a plain
+    // number as text ('9' > '10'), so its literal carries a numeric type of its own.
+    virtual std::string numberLiteral(int64_t value) const { return std::to_string(value); }
     // How the session reaches its server, for the log: "MySQL connection encrypted
     // (TLSv1.3, ...)" or "... not encrypted"; "" when the driver says nothing.
     virtual std::string transportDescription() const { return {}; }

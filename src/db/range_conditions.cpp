@@ -5,7 +5,8 @@
 namespace qm::db {
 
 std::vector<std::string> integerRangeConditions(const std::string& column, int64_t low,
-                                                int64_t high, int parts) {
+                                                int64_t high, int parts,
+                                                const NumberLiteral& literal) {
     std::vector<std::string> conditions;
     if (high <= low || parts < 2)
         return conditions;
@@ -15,13 +16,14 @@ std::vector<std::string> integerRangeConditions(const std::string& column, int64
     std::vector<int64_t> bounds;  // the first value of ranges 1 .. count-1
     for (__int128 i = 1; i < count; ++i)
         bounds.push_back(static_cast<int64_t>(low + span * i / count));
-    conditions.push_back("(" + column + " < " + std::to_string(bounds.front()) + " or " + column +
+    auto number = [&literal](int64_t n) { return literal ? literal(n) : std::to_string(n); };
+    conditions.push_back("(" + column + " < " + number(bounds.front()) + " or " + column +
                          " is null)");
     for (size_t i = 1; i < bounds.size(); ++i) {
-        conditions.push_back(column + " >= " + std::to_string(bounds[i - 1]) + " and " + column +
-                             " < " + std::to_string(bounds[i]));
+        conditions.push_back(column + " >= " + number(bounds[i - 1]) + " and " + column + " < " +
+                             number(bounds[i]));
     }
-    conditions.push_back(column + " >= " + std::to_string(bounds.back()));
+    conditions.push_back(column + " >= " + number(bounds.back()));
     return conditions;
 }
 

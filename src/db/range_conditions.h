@@ -8,15 +8,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace qm::db {
 
+// How a bound is written: by default the plain number. A source whose columns may hold
+// numbers as text gives a literal that makes the comparison numeric (see
+// Session::numberLiteral); otherwise bounds that rise as numbers need not rise as texts,
+// and the ranges would overlap.
+using NumberLiteral = std::function<std::string(int64_t)>;
+
 // `parts` conditions (fewer when the span holds fewer whole numbers, none when it holds
 // one) on `column`, a name as it is written in SQL, over the values `low` to `high`.
 std::vector<std::string> integerRangeConditions(const std::string& column, int64_t low,
-                                                int64_t high, int parts);
+                                                int64_t high, int parts,
+                                                const NumberLiteral& literal = {});
 
 // The whole number a text of the server's holds ("12", "-3", "12.0"); nothing for another
 // text.

@@ -26,26 +26,38 @@ std::optional<std::string> numericKey(db::Session& source, const std::string& ta
     return cursor->value(0).toText();
 }
 
-// The ranges of the key's values; none for a table found small: without the source's count
-// (`rows`), a key whose values span fewer numbers than `splitRows`. Nothing when the key
-// cannot be used.
-std::optional<std::vector<std::string>> keyRanges(db::Session& source, const std::string& table,
-                                                  const std::string& key, int parts,
-                                                  std::optional<long long> rows,
-                                                  long long splitRows) {
+// How the key's values cut the table: the conditions, or why they do not (`unusable`).
+// No conditions and no reason for a table found small: without the source's count
+// (`rows`), a key whose values span fewer numbers than `splitRows`.
+struct KeyCut {
+    std::vector<std::string> conditions;
+    std::vector<std::string> names;
+    std::string unusable;
+};
+
+KeyCut keyRanges(db::Session& source, const std::string& table, const std::string& key, int parts,
+                 std::optional<long long> rows, long long splitRows) {
     const std::string column = oracleName(key);
     const std::unique_ptr<db::Cursor> cursor =
         source.query("select min(" + column + "), max(" + column + ") from " + oracleName(table));
+    if (!cursor->fetch() || cursor->value(0).isNull() || cursor->value(1).isNull())
+        return {{}, {}, "its key " + key + " has no values"};
     int64_t low = 0;
     int64_t high = 0;
-    if (!cursor->fetch() || !db::parseWholeNumber(cursor->value(0).toText(), low) ||
+    if (!db::parseWholeNumber(cursor->value(0).toText(), low) ||
         !db::parseWholeNumber(cursor->value(1).toText(), high)) {
         // Fractions at the ends, or numbers past 64 bits: the storage ranges still serve.
-        return std::nullopt;
+        return {{}, {}, "its key " + key + " holds numbers that are not whole numbers of 64 bits"};
     }
     if (!rows && static_cast<__int128>(high) - low + 1 < splitRows)
-        return std::vector<std::string>();
-    return db::integerRangeConditions(column, low, high, parts);
+        return {};
+    KeyCut cut{db::integerRangeConditions(column, low, high, parts,
+                                          [&source](int64_t n) { return source.numberLiteral(n); }),
+               db::integerRangeConditions(column, low, high, parts),
+               {}};
+    if (cut.conditions.empty())
+        cut.unusable = "its key " + key + " has a single value";
+    return cut;
 }
 
 }  // namespace
@@ -60,44 +72,65 @@ RangePlan planRanges(db::Session& source, const std::string& table, int parts,
         rows = source.estimatedRows(table);
     } catch (const Error&) {
     }
-    if (rows && *rows < splitRows)
+    // A table of one row is too small to cut, whatever the size to split at.
+    if (rows && (*rows < splitRows || *rows < 2))
         return plan;
 
     std::string keyFailure;
     try {
         if (const std::optional<std::string> key = numericKey(source, table)) {
-            if (std::optional<std::vector<std::string>> ranges =
-                    keyRanges(source, table, *key, parts, rows, splitRows);
-                ranges && (!ranges->empty() || !rows)) {
-                plan.conditions = std::move(*ranges);
+            KeyCut cut = keyRanges(source, table, *key, parts, rows, splitRows);
+            if (!cut.conditions.empty() || (cut.unusable.empty() && !rows)) {
+                plan.conditions = std::move(cut.conditions);
+                plan.names = std::move(cut.names);
                 plan.by = "its key " + *key;
                 return plan;
             }
+            keyFailure = std::move(cut.unusable);
+        } else {
+            keyFailure = "it has no numeric unique key";
         }
     } catch (const Error& e) {
-        keyFailure = e.what();
+        keyFailure = std::string("its numeric unique key cannot be read (") + e.what() + ")";
     }
     std::string storageFailure;
     try {
         plan.conditions = source.storageRanges(table, parts);
         if (!plan.conditions.empty()) {
+            plan.names = plan.conditions;
             plan.by = "rowid";
             return plan;
         }
     } catch (const Error& e) {
-        storageFailure = e.what();
+        storageFailure = std::string(" (") + e.what() + ")";
     }
     // A table of unknown size that cannot be cut is not worth a line: it may be small.
     if (rows) {
-        plan.oneStreamReason =
-            "it has no numeric unique key, and its rows cannot be read in "
-            "ranges of where they are stored";
-        for (const std::string* failure : {&keyFailure, &storageFailure}) {
-            if (!failure->empty())
-                plan.oneStreamReason += " (" + *failure + ")";
-        }
+        plan.oneStreamReason = keyFailure +
+                               ", and its rows cannot be read in ranges of where they are stored" +
+                               storageFailure;
     }
     return plan;
+}
+
+std::optional<std::string> rangesCountFailure(db::Session& source, const std::string& table,
+                                              size_t ranges, long long stored) {
+    const std::unique_ptr<db::Cursor> cursor =
+        source.query("select count(*) from " + oracleName(table));
+    long long held = -1;
+    if (cursor->fetch() && !cursor->value(0).isNull()) {
+        int64_t n = 0;
+        if (db::parseWholeNumber(cursor->value(0).toText(), n))
+            held = n;
+    }
+    if (held < 0)
+        return "The rows of table " + table + " cannot be counted to check its " +
+               std::to_string(ranges) + " ranges";
+    if (held == stored)
+        return std::nullopt;
+    return "The " + std::to_string(ranges) + " ranges of table " + table + " stored " +
+           std::to_string(stored) + " rows, but the table holds " + std::to_string(held) +
+           ": a row met more than one range, or none, or the table changed during the copy";
 }
 
 std::string rangePlanLine(const std::string& table, const RangePlan& plan) {

@@ -7,6 +7,7 @@
 // in one stream, and the plan says why. Every row meets exactly one range's condition.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,22 @@ namespace qm::engine {
 
 struct RangePlan {
     std::vector<std::string> conditions;  // two or more, or none: one stream
-    std::string by;                       // what the ranges are of: "its key ID", "ROWID"
-    std::string oneStreamReason;          // set when a big table cannot be cut
+    // The ranges as messages name them, one for each condition: the condition with its
+    // bounds as plain numbers.
+    std::vector<std::string> names;
+    std::string by;               // what the ranges are of: "its key ID", "ROWID"
+    std::string oneStreamReason;  // set when a big table cannot be cut
 };
 
 RangePlan planRanges(db::Session& source, const std::string& oracleName, int parts,
                      long long splitRows);
+
+// After every range of a table is stored: nothing when the ranges stored as many rows as
+// the source's table holds now; otherwise the failure of the table. A guard whatever the
+// ranges were cut by: a source that compared a condition otherwise than planned, or rows
+// added or removed while the ranges were read, would leave a copy that is no copy.
+std::optional<std::string> rangesCountFailure(db::Session& source, const std::string& oracleName,
+                                              size_t ranges, long long stored);
 
 // The log line of a plan: how the table is cut, or why it is copied in one stream; ""
 // for a table too small to cut.

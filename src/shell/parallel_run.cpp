@@ -195,8 +195,8 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             finish(t, failure, job);
         };
     };
-    auto range = [&](TableRun& table, std::string condition) {
-        return [&, tp = &table, condition](engine::JobConnections& job) {
+    auto range = [&](TableRun& table, std::string condition, std::string name) {
+        return [&, tp = &table, condition, name](engine::JobConnections& job) {
             TableRun& t = *tp;
             std::optional<std::string> failure;
             long long stored = 0;
@@ -208,7 +208,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
                     NoLog noLog;
                     engine::CopyContext context = copyContext(job, stop);
                     context.sourceFilter = condition;
-                    context.partName = "in the range " + condition;
+                    context.partName = "in the range " + name;
                     long long counted = 0;
                     context.rowsRead = [&](long long n) {
                         t.rowsRead += n - counted;
@@ -237,7 +237,15 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             if (!last)
                 return;
             // The last range to end writes the table's rows as one copy would have.
-            const std::optional<std::string> outcome = t.failure ? t.failure : t.stopped;
+            std::optional<std::string> outcome = t.failure ? t.failure : t.stopped;
+            if (!outcome) {
+                try {
+                    outcome = engine::rangesCountFailure(job.oracle.session(), t.table.oracleName,
+                                                         t.ranges, t.stored);
+                } catch (const Error& e) {
+                    outcome = e.what();
+                }
+            }
             t.block.replaceLast(engine::progressLine(t.table.oracleName, t.stored));
             if (outcome)
                 t.block.append(*outcome);
@@ -307,8 +315,8 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
                     if (plan.conditions.empty()) {
                         pool.submit(wholeTable(t));
                     } else {
-                        for (const std::string& condition : plan.conditions)
-                            pool.submit(range(t, condition));
+                        for (size_t i = 0; i < plan.conditions.size(); ++i)
+                            pool.submit(range(t, plan.conditions[i], plan.names[i]));
                     }
                     continue;
                 }

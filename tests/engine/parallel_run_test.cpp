@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "db/sqlite/sqlite_session.h"
+#include "engine/row_ranges.h"
 #include "platform/text.h"
 #include "server_wizard.h"
 
@@ -258,6 +260,81 @@ TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
             EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
         }
     }
+}
+
+// Each row is copied exactly once whatever the source stores its key as. The dictionary
+// says NUMBER, but the sample source holds the keys as text ('000007'), which SQLite
+// compares with a plain number as text: ranges of plain bounds overlapped, and the copy
+// held half as many rows again, "successfully".
+TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
+    source.exec("create table \"TXT\"(\"K\" text, \"NAME\" text)");
+    source.addDictionaryColumns("TXT",
+                                {SampleSource::number("K"), SampleSource::varchar2("NAME", 20)});
+    source.addIndex("TXT_PK", "TXT", "UNIQUE", {"K"});
+    source.exec(
+        "insert into TXT with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 30000) select printf('%06d', 7 * n), 'row ' || n from seq");
+    // A missing key belongs to one range too.
+    source.exec("insert into TXT values (null, 'null')");
+    useJobs(4, 10000);
+    (*this)["chkverify"].checked = true;
+    convert({"TXT"});
+    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    EXPECT_EQ(rowCount("`TXT`"), 30001);
+    EXPECT_EQ(rowCount("(select distinct K from `TXT`) d"), 30001);
+    EXPECT_TRUE(logHas("Table TXT is copied in 8 ranges of its key K at once"))
+        << ::testing::PrintToString(log());
+    EXPECT_TRUE(logHas("Insert table TXT 30001 Rows ...Done")) << ::testing::PrintToString(log());
+}
+
+// The guard behind every way of cutting: ranges that stored another number of rows than
+// the source's table holds fail the table, saying so.
+TEST_F(ParallelRunTest, RangesThatDoNotAddUpToTheTableFailIt) {
+    sourceTable("T", 300);
+    const std::unique_ptr<db::Session> session = db::sqlite::open(source.file().string());
+    struct Case {
+        long long stored;
+        bool fails;
+    };
+    for (const Case& c : {Case{300, false}, Case{450, true}, Case{299, true}, Case{0, true}}) {
+        SCOPED_TRACE(c.stored);
+        const std::optional<std::string> failure =
+            engine::rangesCountFailure(*session, "T", 8, c.stored);
+        ASSERT_EQ(failure.has_value(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(*failure, "The 8 ranges of table T stored " + std::to_string(c.stored) +
+                                    " rows, but the table holds 300: a row met more than one "
+                                    "range, or none, or the table changed during the copy");
+        }
+    }
+}
+
+// A table too small to cut is copied in one stream without a word, whatever the size to
+// split at; one whose key cannot cut it says why, naming the key.
+TEST_F(ParallelRunTest, WhyATableIsNotCutIsTrue) {
+    sourceTable("ONE", 1);
+    source.addIndex("ONE_PK", "ONE", "UNIQUE", {"ID"});
+    sourceTable("SAME", 5);
+    source.exec("update SAME set ID = null where ID > 1");
+    source.addIndex("SAME_PK", "SAME", "UNIQUE", {"ID"});
+    useJobs(2, 1);
+    for (const char* table : {"ONE", "SAME"}) {
+        SCOPED_TRACE(table);
+        const engine::RangePlan plan =
+            engine::planRanges(*db::sqlite::open(source.file().string()), table, 4, 1);
+        if (std::string(table) == "ONE") {
+            EXPECT_TRUE(plan.conditions.empty());
+            EXPECT_EQ(engine::rangePlanLine(table, plan), "");
+        } else {
+            // The rowid still cuts it: the key has one value, the storage serves.
+            EXPECT_EQ(engine::rangePlanLine(table, plan),
+                      "Table SAME is copied in 4 ranges of rowid at once");
+        }
+    }
+    convert({"ONE", "SAME"});
+    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    for (const std::string& line : log())
+        EXPECT_EQ(line.find("no numeric unique key"), std::string::npos) << line;
 }
 
 // A number of jobs the run cannot take stops it before anything is written.

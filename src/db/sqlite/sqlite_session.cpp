@@ -110,6 +110,14 @@ public:
         return integerRangeConditions("rowid", low, high, parts);
     }
 
+    // A CAST has the affinity of its type: compared with it, a column of text affinity is
+    // compared as a number ('000007' is 7), and a text that is no number sorts after every
+    // number, so ranges of such bounds still hold each row once. A column of numeric
+    // affinity is compared as with a plain number, and its index still serves.
+    std::string numberLiteral(int64_t value) const override {
+        return "cast(" + std::to_string(value) + " as integer)";
+    }
+
     void execute(const std::string& sql) override {
         char* message = nullptr;
         if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
