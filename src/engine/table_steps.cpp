@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/error.h"
+
 namespace qm::engine {
 
 namespace {
@@ -21,6 +23,14 @@ void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log,
     }
 }
 
+bool reachable(db::SqlConnection& connection) {
+    try {
+        return connection.connected() && connection.session().alive();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 PreparedTable prepareTable(const std::string& T, const std::string& N,
@@ -32,10 +42,14 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
 
     if (exists && mode == ExistingTable::Overwrite) {
         log.append("Drop table " + N + "... ");
-        const std::optional<std::string> failure = tables.drop(workspace.mysqlexec, N);
-        log.append(failure ? *failure : "Drop table " + N + "...Done");
+        const std::optional<StepFailure> failure = tables.drop(workspace.mysqlexec, N);
+        log.append(failure ? failure->message : "Drop table " + N + "...Done");
         table.failed |= failure.has_value();
         log.append("");
+        // Another session holds the table: its creation and rows would wait for the same
+        // lock, so the table fails once and the run goes on.
+        if (failure && failure->lockWait)
+            return table;
     }
     if (exists && mode == ExistingTable::Skip) {
         log.append("Skip table " + N + "... ");
@@ -45,10 +59,14 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
     table.indexesAfterRows = created && settings.copiesRows && settings.indexesWanted;
     if (created) {
         log.append("Create table " + N + "... ");
-        if (const std::optional<std::string> failure =
+        if (const std::optional<StepFailure> failure =
                 tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset)) {
-            log.append(*failure);
+            log.append(failure->message);
             table.failed = true;
+            if (failure->lockWait) {
+                log.append("");
+                return table;
+            }
         } else {
             log.replaceLast("Create table " + N + "...Done");
         }
@@ -84,6 +102,10 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext) {
     table.failed |= rowsFailure.has_value();
+    // Rows that failed with the connection: nothing more reaches the table, and each later
+    // step would only fail the same way, naming nothing of its own.
+    if (rowsFailure && !reachable(workspace.mysql))
+        return;
     if (table.indexesAfterRows)
         createIndexes(table, workspace, log, true);
     // Only rows that were all copied are worth comparing: a failed copy is reported already.

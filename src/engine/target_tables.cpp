@@ -9,13 +9,15 @@ namespace qm::engine {
 
 namespace {
 
-// The message of the error `work` raises; nothing when it succeeds.
+// The error `work` raises; nothing when it succeeds.
 template <typename Work>
-std::optional<std::string> failureOf(Work&& work) {
+std::optional<StepFailure> failureOf(Work&& work) {
     try {
         work();
+    } catch (const LockWaitTimeout& e) {
+        return StepFailure{e.what(), true};
     } catch (const Error& e) {
-        return e.what();
+        return StepFailure{e.what()};
     }
     return std::nullopt;
 }
@@ -76,12 +78,12 @@ bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySql
     return exists;
 }
 
-std::optional<std::string> TargetTables::drop(db::SqlDataSet& mysqlexec,
+std::optional<StepFailure> TargetTables::drop(db::SqlDataSet& mysqlexec,
                                               const std::string& mySqlName) {
     return failureOf([&] { executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName)); });
 }
 
-std::optional<std::string> TargetTables::create(db::ClientDataSet& oracledata,
+std::optional<StepFailure> TargetTables::create(db::ClientDataSet& oracledata,
                                                 db::SqlDataSet& mysqlexec,
                                                 const std::string& oracleName,
                                                 const std::string& mySqlName,
@@ -153,11 +155,11 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
 
     std::vector<std::string> failures;
     for (const Index& index : indexes) {
-        if (std::optional<std::string> failure = failureOf([&] {
+        if (std::optional<StepFailure> failure = failureOf([&] {
                 executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
                                                 " (" + index.columns + ")");
             }))
-            failures.push_back(std::move(*failure));
+            failures.push_back(std::move(failure->message));
     }
     return failures;
 }

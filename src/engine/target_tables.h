@@ -16,6 +16,13 @@
 
 namespace qm::engine {
 
+// A step that failed: the server's message, and whether the step waited in vain for a
+// lock that another session holds on the table (its later steps would wait again).
+struct StepFailure {
+    std::string message;
+    bool lockWait = false;
+};
+
 class TargetTables {
 public:
     explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
@@ -29,11 +36,11 @@ public:
     // Whether a table of exactly this name exists in the MySQL database.
     bool exists(db::ClientDataSet& mysqldata, const std::string& mySqlName);
 
-    // The server's message when the drop failed.
-    std::optional<std::string> drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName);
+    // What failed when the drop failed.
+    std::optional<StepFailure> drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName);
 
-    // The server's message when the table could not be created.
-    std::optional<std::string> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
+    // What failed when the table could not be created.
+    std::optional<StepFailure> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                       const std::string& oracleName, const std::string& mySqlName,
                                       const std::string& charset);
 

@@ -18,6 +18,13 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A wait for a lock that another session holds ran out. The statements that follow on
+// the same table would wait for the same lock.
+class LockWaitTimeout : public Error {
+public:
+    using Error::Error;
+};
+
 class Abort : public Error {
 public:
     Abort() : Error("Operation aborted") {}

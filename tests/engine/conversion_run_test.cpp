@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "server_wizard.h"
+#include "support/scoped_env.h"
 
 namespace qm::test {
 namespace {
@@ -188,6 +189,31 @@ TEST_F(ConversionRunTest, AFailedDropIsLoggedAndTheCreateFailsAfterIt) {
     EXPECT_EQ(form->currentStep, 6);
 }
 
+// A table that another session holds locked costs one bounded wait, not one for each of
+// its steps: the drop's wait fails the table, its creation and rows are not tried (they
+// would wait for the same lock), and the run goes on with the next table.
+TEST_F(ConversionRunTest, ATableLockedByAnotherSessionFailsOnceAndTheRunGoesOn) {
+    const ScopedEnv lockWait("QUILLMERE_MYSQL_LOCK_WAIT", "1");
+    makeWizard();
+    sourceT();
+    sourceTable("FREE", 2);
+    exec("create table `T` (`ID` int) engine=InnoDB");
+    (*this)["processtable"].itemIndex = 0;  // Overwrite
+    exec("lock tables `T` write");
+    convert({"T", "FREE"});
+    exec("unlock tables");
+    const Lines lines = log();
+    ASSERT_GE(lines.size(), 3u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(
+        lines[1].ends_with("(waited 1 s for a lock that another session holds on the table)"))
+        << lines[1];
+    EXPECT_EQ(lines, concat(Lines{"Drop table T... ", lines[1], "", "Create table FREE...Done", "",
+                                  "Insert table FREE 2 Rows ...Done", ""},
+                            failureEnd("1 of 2 tables")));
+    EXPECT_EQ(rowCount("`T`"), 0);
+    EXPECT_EQ(rowCount("`FREE`"), 2);
+}
+
 TEST_F(ConversionRunTest, AFailedTransferShowsItsMessageTwiceAndCountsAsFailed) {
     sourceTable("GOOD", 3);
     sourceTable("BAD", 3);
@@ -266,6 +292,8 @@ TEST_F(ConversionRunTest, TwoSourceTablesWithOneMySqlNameFailTheSecond) {
 // lines instead of stopping on an error box.
 TEST_F(ConversionRunTest, ALostServerFailsItsTableAndTheRunEndsWithItsClosingLines) {
     sourceTable("T", 6000);
+    // Its index would come after the rows: with the connection gone it is not tried.
+    source.addIndex("T_NAME", "T", "NONUNIQUE", {"NAME"});
     sourceTable("U", 3);
     sourceTable("V", 3);
     ui.onProcessEvents = [this] {

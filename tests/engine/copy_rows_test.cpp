@@ -30,9 +30,9 @@ protected:
     // in place, as the conversion run calls it.
     void copy(const std::string& table, bool createTarget = true) {
         if (createTarget) {
-            const std::optional<std::string> failure =
+            const std::optional<engine::StepFailure> failure =
                 targetTables.create(form->oracledata, form->mysqlexec, table, table, "");
-            ASSERT_FALSE(failure) << *failure;
+            ASSERT_FALSE(failure) << failure->message;
         }
         form->runLog().append("Insert table " + table + "... ");
         const std::string target = engine::mysqlName(table);
@@ -115,9 +115,9 @@ TEST_F(CopyRowsTest, ARefusedRowRollsItsBatchBackAndFailsTheTransfer) {
 TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
     sourceTable("T", 250);
     source.exec("update T set NAME = '" + std::string(41, 'x') + "' where ID = 230");
-    const std::optional<std::string> created =
+    const std::optional<engine::StepFailure> created =
         targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "");
-    ASSERT_FALSE(created) << *created;
+    ASSERT_FALSE(created) << created->message;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{targetTables,
                                 [this] {
@@ -142,9 +142,9 @@ TEST_F(CopyRowsTest, BatchesOverTheByteBudgetGoEarlyAndAreCounted) {
 // read after the last apply point is, and the connection is free for the run.
 TEST_F(CopyRowsTest, StopInALargeTransferKeepsTheBatchesHandedOverAndNothingAfter) {
     sourceTable("T", 12000);
-    const std::optional<std::string> created =
+    const std::optional<engine::StepFailure> created =
         targetTables.create(form->oracledata, form->mysqlexec, "T", "T", "");
-    ASSERT_FALSE(created) << *created;
+    ASSERT_FALSE(created) << created->message;
     form->runLog().append("Insert table T... ");
     engine::CopyContext context{
         targetTables, [] {},

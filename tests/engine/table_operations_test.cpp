@@ -19,9 +19,9 @@ protected:
     // Runs create with the window's datasets; `errorText` is a marker unless it failed.
     bool createTable(const std::string& oracleName, const std::string& mySqlName,
                      const std::string& charset = "") {
-        const std::optional<std::string> failure =
+        const std::optional<engine::StepFailure> failure =
             targetTables.create(form->oracledata, form->mysqlexec, oracleName, mySqlName, charset);
-        errorText = failure.value_or(kUntouched);
+        errorText = failure ? failure->message : kUntouched;
         return !failure;
     }
     bool createIndexes(const std::string& oracleName, const std::string& mySqlName) {
@@ -100,9 +100,10 @@ TEST_F(TableOperationsTest, DropTableReportsSuccessOrTheServersMessage) {
     EXPECT_EQ(targetTables.drop(form->mysqlexec, "ORDER"), std::nullopt);
     EXPECT_FALSE(tableExists("ORDER"));
 
-    const std::optional<std::string> failure = targetTables.drop(form->mysqlexec, "ORDER");
+    const std::optional<engine::StepFailure> failure = targetTables.drop(form->mysqlexec, "ORDER");
     ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("Unknown table"), std::string::npos) << *failure;
+    EXPECT_NE(failure->message.find("Unknown table"), std::string::npos) << failure->message;
+    EXPECT_FALSE(failure->lockWait);
 }
 
 // --- create ---------------------------------------------------------------------

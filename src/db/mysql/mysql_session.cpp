@@ -268,7 +268,7 @@ private:
     void run(std::string_view sql) {
         const Clock::time_point started = Clock::now();
         if (mysql_real_query(handle(), sql.data(), sql.size()) != 0)
-            throw Error(failureText(handle(), started, limits_));
+            throwFailure(handle(), started, limits_);
     }
 
     // The row a refusal names, as its place in the batch: the statement's own row count

@@ -67,6 +67,14 @@ std::string failureText(MYSQL* connection, Clock::time_point started, const Wait
     return message;
 }
 
+void throwFailure(MYSQL* connection, Clock::time_point started, const WaitLimits& limits) {
+    const bool lockWait = mysql_errno(connection) == kLockWaitTimeout;
+    std::string message = failureText(connection, started, limits);
+    if (lockWait)
+        throw LockWaitTimeout(message);
+    throw Error(message);
+}
+
 std::string commitFailureText(MYSQL* connection, Clock::time_point started,
                               const WaitLimits& limits, size_t rows) {
     const bool lost = connectionGone(mysql_errno(connection));

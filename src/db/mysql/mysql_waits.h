@@ -35,6 +35,11 @@ using Clock = std::chrono::steady_clock;
 // within the network timeout.
 std::string failureText(MYSQL* connection, Clock::time_point started, const WaitLimits& limits);
 
+// Throws the failure of the last statement on `connection`, with failureText's message:
+// LockWaitTimeout when a lock wait ran out, otherwise qm::Error.
+[[noreturn]] void throwFailure(MYSQL* connection, Clock::time_point started,
+                               const WaitLimits& limits);
+
 // The failure of the COMMIT of `rows` rows. When the connection was lost during it, the
 // server may have committed before the answer went missing, so the rows are in doubt: the
 // message says so, as the count of rows stored cannot include them.
