@@ -205,8 +205,11 @@ TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
         const char* name;
         bool interrupt;
     };
+    // Big enough that neither copy can end before the window's next look at it, however
+    // fast the machine: the stop comes within the first tenth of a second.
+    constexpr long long kRows = 600000;
     for (const char* t : {"A", "B", "C"})
-        sourceTable(t, 60000);
+        sourceTable(t, static_cast<int>(kRows));
     for (const Case& c : {Case{"Stop", false}, Case{"request to end", true}}) {
         SCOPED_TRACE(c.name);
         for (const char* t : {"A", "B", "C"})
@@ -234,7 +237,7 @@ TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
         const Lines lines = log();
         for (const char* t : {"A", "B"}) {
             const long long stored = rowCount(std::string("`") + t + "`");
-            EXPECT_LT(stored, 60000) << t;
+            EXPECT_LT(stored, kRows) << t;
             const auto insert = std::find(
                 lines.begin(), lines.end(),
                 std::string("Insert table ") + t + " " + std::to_string(stored) + " Rows ");
