@@ -21,4 +21,8 @@ std::unique_ptr<Session> DefaultConnectionFactory::connect(
     return connectOracleClient(paramLines);
 }
 
+std::string DefaultConnectionFactory::defaultDatabase(DriverKind kind) {
+    return kind == DriverKind::MySQL ? mysql::defaultDatabase() : std::string();
+}
+
 }  // namespace qm::db

@@ -161,6 +161,9 @@ public:
     // message when it cannot.
     virtual std::unique_ptr<Session> connect(DriverKind kind,
                                              const std::vector<std::string>& paramLines) = 0;
+    // The database a connection of `kind` opens when its "Database=" line is empty, as
+    // the driver finds it now; empty when there is none. By default none.
+    virtual std::string defaultDatabase(DriverKind /*kind*/) { return {}; }
 };
 
 // MySQL goes to the MariaDB Connector/C driver. An Oracle "Database=" of the form
@@ -170,6 +173,8 @@ class DefaultConnectionFactory : public ConnectionFactory {
 public:
     std::unique_ptr<Session> connect(DriverKind kind,
                                      const std::vector<std::string>& paramLines) override;
+    // For MySQL, `database` of the MySQL option files.
+    std::string defaultDatabase(DriverKind kind) override;
 };
 
 }  // namespace qm::db

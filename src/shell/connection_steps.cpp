@@ -57,8 +57,13 @@ void Wizard::accessModeChanged() {
 }
 
 void Wizard::connectTarget() {
-    const Control& database = form_["edtdatabase"];
-    if (text::trim(database.text).empty()) {
+    // What the box leaves empty the MySQL option files may name, as they do the user name
+    // and password. The name goes into the parameters, so that the step-4 box, the
+    // shortcut and every job's connection name the database actually connected to.
+    std::string database = form_["edtdatabase"].text;
+    if (text::trim(database).empty())
+        database = connections_.defaultDatabase(db::DriverKind::MySQL);
+    if (text::trim(database).empty()) {
         ui_.showMessage("Please enter database name");
         form_.setFocus("edtdatabase");
         if (batchMode)
@@ -72,14 +77,14 @@ void Wizard::connectTarget() {
     const Control& charset = form_["cbcharset"];
     if (charset.itemIndex > 0)
         params.push_back("ServerCharSet=" + charset.text);
-    params.push_back("Database=" + database.text);
+    params.push_back("Database=" + database);
     params.push_back("User_Name=" + form_["edtname"].text);
     params.push_back("Password=" + form_["edtpassword"].text);
     params.push_back("Port=" + form_["edtport"].text);
     params.push_back(form_["accessmode"].itemIndex == 0 ? std::string("HostName=localhost")
                                                         : "HostName=" + form_["edthost"].text);
     mysqlconnect.open();
-    form_["edtdatabase2"].text = database.text;
+    form_["edtdatabase2"].text = database;
 }
 
 void Wizard::loadSourceTables() {

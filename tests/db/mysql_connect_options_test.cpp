@@ -55,6 +55,28 @@ TEST_F(ConnectOptionsTest, TheWizardsValuesWinAndTheFilesFillWhatItLeavesEmpty) 
     EXPECT_TRUE(who->value(0).toText().starts_with(server().user + "@")) << who->value(0).toText();
 }
 
+TEST_F(ConnectOptionsTest, AnOptionBeforeAnyGroupStopsTheConnection) {
+    // Read on as before, this file connected in clear to the server without TLS.
+    try {
+        connectWith("ssl-mode = REQUIRED\n[client]\n");
+        FAIL() << "connected";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("options.cnf\", line 1: an option before any"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(ConnectOptionsTest, TheDatabaseTheLinesLeaveEmptyComesFromTheFiles) {
+    const std::unique_ptr<db::Session> s =
+        connectWith("[client]\ndatabase = \"" + database() + "\"  # the copy's\n",
+                    {"Database=", "User_Name=" + server().user, "Password=" + server().password,
+                     "Port=" + server().port, "HostName=" + server().host});
+    std::unique_ptr<db::Cursor> in = s->query("select database()");
+    ASSERT_TRUE(in->fetch());
+    EXPECT_EQ(in->value(0).toText(), database());
+}
+
 TEST_F(ConnectOptionsTest, LocalModeUsesTheSocketNamedForQuillmereOnly) {
     // Local mode ("localhost") with a socket in [client]: still TCP on the port given.
     std::vector<std::string> local = {"Database=" + database(), "User_Name=" + server().user,

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/driver.h"
 #include "db/mysql/mysql_option_files.h"
+#include "db/mysql/mysql_session.h"
 #include "db/mysql/mysql_tls.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "support/scoped_env.h"
 #include "support/test_env.h"
 
@@ -73,6 +76,35 @@ TEST_F(OptionFilesTest, ANamedFileThatCannotBeReadIsAnError) {
     EXPECT_THROW(db::mysql::readOptionFiles({scratch.path() / "missing.cnf"}, true), Error);
 }
 
+// The mysql tools refuse such a file, and so does the driver: read on, ssl-mode=REQUIRED
+// would be lost and the connection made in clear.
+TEST_F(OptionFilesTest, AnOptionBeforeAnyGroupIsRefused) {
+    const auto file = write("t.cnf", "ssl-mode = REQUIRED\n[client]\nuser = q\n");
+    for (const bool named : {true, false}) {
+        try {
+            db::mysql::readOptionFiles({write("home.cnf", "[client]\n"), file}, named);
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The MySQL option file \"" + platform::utf8Of(file) +
+                          "\", line 1: an option before any [group] heading (put it under "
+                          "[client] or [quillmere]); the mysql tools refuse such a file too");
+        }
+    }
+}
+
+TEST_F(OptionFilesTest, TheDefaultDatabase) {
+    const auto named = write("t.cnf", "[client]\ndatabase = \"sales db\" # where to\n");
+    const auto none = write("none.cnf", "[client]\nuser = q\n");
+    {
+        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(named));
+        EXPECT_EQ(db::mysql::defaultDatabase(), "sales db");
+    }
+    ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(none));
+    EXPECT_EQ(db::mysql::defaultDatabase(), "");
+    EXPECT_EQ(db::DefaultConnectionFactory().defaultDatabase(db::DriverKind::MySQL), "");
+}
+
 TEST_F(OptionFilesTest, TheTlsChoice) {
     const auto ca = write("ca.pem", "not checked here");
     struct Case {
@@ -86,6 +118,13 @@ TEST_F(OptionFilesTest, TheTlsChoice) {
         {"[client]\nssl-verify-server-cert\n", TlsMode::VerifyIdentity},
         {"[client]\nssl=0\n", TlsMode::Disabled},
         {"[client]\nskip-ssl\n[quillmere]\nssl-mode=REQUIRED\n", TlsMode::Required},
+        {"[client]\nssl-mode = \"REQUIRED\"  # comment\n", TlsMode::Required},
+        {"[client]\nssl-mode = 'VERIFY_CA'#x\nssl-ca=" + ca.string() + "\n", TlsMode::VerifyCa},
+        {"[client]\nloose-ssl-mode = REQUIRED\n", TlsMode::Required},
+        {"[client]\nloose_skip_ssl\n", TlsMode::Disabled},
+        {"[client]\ndisable-ssl\n", TlsMode::Disabled},
+        {"[client]\nskip-ssl\nenable-ssl-verify-server-cert\n", TlsMode::Disabled},
+        {"[client]\nenable-ssl-verify-server-cert\n", TlsMode::VerifyIdentity},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "db/driver.h"
+#include "platform/system_text.h"
+#include "support/scoped_env.h"
 #include "wizard_fixture.h"
 
 namespace qm::test {
@@ -171,6 +177,67 @@ TEST_F(ConnectionStepsTest, BlankDatabaseNameLeavesAnOpenConnectionOpen) {
     (*this)["edtdatabase"].text = " ";
     form->click("btnext");
     EXPECT_TRUE(form->mysqlconnect.connected());
+}
+
+// A database box left empty takes the database the MySQL option files name, as the user
+// name and password do; a name in the box always wins. The name connected to goes into the
+// parameters and the step-4 box; the box itself stays as the user left it.
+TEST_F(ConnectionStepsTest, AnEmptyDatabaseBoxTakesTheOptionFilesDatabase) {
+    struct Case {
+        const char* what;
+        std::string box;
+        std::string file;
+        std::optional<std::string> connectedTo;  // nothing: the missing-name message
+    };
+    const Case cases[] = {
+        {"named in [client]", "", "[client]\ndatabase = \"target db\" # the copy\n", "target db"},
+        {"a box of blanks, [quillmere] winning", " \t",
+         "[client]\ndatabase=target\n[quillmere]\ndatabase=own\n", "own"},
+        {"the box wins", "mine", "[client]\ndatabase=target\n", "mine"},
+        {"named as blanks only", "", "[client]\ndatabase = \"  \"\n", std::nullopt},
+        {"not named", "", "[client]\nuser = loader\n", std::nullopt},
+        {"named in a group not read", "", "[mysqld]\ndatabase = target\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = scratch.path() / "options.cnf";
+        std::ofstream(file) << c.file;
+        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(file));
+        makeForm();
+        goToStep(3);
+        (*this)["edtdatabase"].text = c.box;
+        ui.messages.clear();
+        const int attemptsBefore = attempts(DriverKind::MySQL);
+        form->click("btnext");
+        if (c.connectedTo) {
+            EXPECT_EQ(form->currentStep, 4);
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(lastParams(DriverKind::MySQL).at(0), "Database=" + *c.connectedTo);
+            EXPECT_EQ((*this)["edtdatabase2"].text, *c.connectedTo);
+        } else {
+            EXPECT_EQ(form->currentStep, 3);
+            EXPECT_EQ(ui.messages, Lines{"Please enter database name"});
+            EXPECT_EQ(attempts(DriverKind::MySQL), attemptsBefore);
+        }
+        EXPECT_EQ((*this)["edtdatabase"].text, c.box);
+        EXPECT_TRUE(ui.errors.empty());
+    }
+}
+
+TEST_F(ConnectionStepsTest, AnOptionFileTheMysqlToolsRefuseStopsStepThree) {
+    const std::filesystem::path file = scratch.path() / "options.cnf";
+    std::ofstream(file) << "ssl-mode = REQUIRED\n[client]\ndatabase = target\n";
+    ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(file));
+    makeForm();
+    goToStep(3);
+    (*this)["edtdatabase"].text = "";
+    form->click("btnext");
+    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(attempts(DriverKind::MySQL), 0);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find("\"" + platform::utf8Of(file) + "\", line 1: an option before any"),
+              std::string::npos)
+        << ui.errors[0];
 }
 
 TEST_F(ConnectionStepsTest, MySqlFailureKeepsStepThreeAndTheShownDatabase) {

@@ -23,6 +23,10 @@ public:
 
     std::unique_ptr<db::Session> connect(db::DriverKind kind,
                                          const std::vector<std::string>& params) override;
+    // The real factory's: the option files of the test's environment.
+    std::string defaultDatabase(db::DriverKind kind) override {
+        return real_.defaultDatabase(kind);
+    }
 
     std::vector<Attempt> attempts;
     std::map<db::DriverKind, std::string> failWith;  // a message makes that kind fail

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
+#include "db/mysql/mysql_option_file_syntax.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "platform/text.h"
@@ -16,7 +18,6 @@ namespace {
 constexpr const char* kSettingName = "QUILLMERE_MYSQL_DEFAULTS_FILE";
 // Read in this order; values of a later group win over an earlier one's.
 constexpr const char* kGroups[] = {"client", "client-server", "client-mariadb", "quillmere"};
-constexpr int kMostIncludeDepth = 10;
 
 std::string normalisedKey(std::string key) {
     key = text::toLowerAscii(text::trim(key));
@@ -24,75 +25,26 @@ std::string normalisedKey(std::string key) {
     return key;
 }
 
-std::string unquoted(std::string value) {
-    value = text::trim(value);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    // An unquoted value ends at a comment.
-    if (const size_t hash = value.find(" #"); hash != std::string::npos)
-        value = text::trim(value.substr(0, hash));
-    return value;
+bool takePrefix(std::string& key, std::string_view prefix) {
+    if (!key.starts_with(prefix))
+        return false;
+    key.erase(0, prefix.size());
+    return true;
 }
 
-class Reader {
-public:
-    // Values by group, then by key.
-    std::map<std::string, std::map<std::string, std::string>> groups;
-
-    void read(const std::filesystem::path& file, int depth) {
-        if (depth > kMostIncludeDepth)
-            return;
-        std::ifstream in(file);
-        if (!in)
-            return;
-        std::string group;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const std::string t = text::trim(line);
-            if (t.empty() || t[0] == '#' || t[0] == ';')
-                continue;
-            if (t.starts_with("!includedir")) {
-                includeDir(text::trim(t.substr(11)), depth);
-                continue;
-            }
-            if (t.starts_with("!include")) {
-                read(text::trim(t.substr(8)), depth + 1);
-                continue;
-            }
-            if (t.front() == '[') {
-                const size_t close = t.find(']');
-                group = text::toLowerAscii(text::trim(
-                    t.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-                continue;
-            }
-            const size_t eq = t.find('=');
-            const std::string key = normalisedKey(t.substr(0, eq));
-            if (eq == std::string::npos) {
-                // "KEY" sets it to 1, "skip-KEY" sets KEY to 0.
-                const bool skip = key.starts_with("skip-");
-                groups[group][skip ? key.substr(5) : key] = std::string(1, skip ? '0' : '1');
-            } else {
-                groups[group][key] = unquoted(t.substr(eq + 1));
-            }
-        }
-    }
-
-private:
-    void includeDir(const std::filesystem::path& dir, int depth) {
-        std::error_code ec;
-        std::vector<std::filesystem::path> files;
-        for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-            if (e.path().extension() == ".cnf")
-                files.push_back(e.path());
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files)
-            read(f, depth + 1);
-    }
-};
+// An option as the mysql tools' option handling takes it: "loose-" only says that a tool
+// that does not know the option passes over it; a key without a value sets it to 1, and
+// "skip-KEY" or "disable-KEY" to 0.
+std::pair<std::string, std::string> settingOf(const OptionEntry& entry) {
+    std::string key = normalisedKey(entry.key);
+    takePrefix(key, "loose-");
+    if (entry.value)
+        return {key, *entry.value};
+    if (takePrefix(key, "skip-") || takePrefix(key, "disable-"))
+        return {key, "0"};
+    takePrefix(key, "enable-");
+    return {key, "1"};
+}
 
 }  // namespace
 
@@ -146,14 +98,19 @@ OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files,
                         "\" cannot be read");
         }
     }
-    Reader reader;
-    for (const auto& f : files)
-        reader.read(f, 0);
+    // Values by group, then by key: a later file or line wins within a group.
+    std::map<std::string, std::map<std::string, std::string>> groups;
+    for (const auto& f : files) {
+        for (const OptionEntry& entry : readOptionEntries(f)) {
+            auto [key, value] = settingOf(entry);
+            groups[text::toLowerAscii(entry.group)][std::move(key)] = std::move(value);
+        }
+    }
     OptionValues values;
     values.files = files;
     for (const char* g : kGroups) {
-        const auto it = reader.groups.find(g);
-        if (it == reader.groups.end())
+        const auto it = groups.find(g);
+        if (it == groups.end())
             continue;
         for (const auto& [key, value] : it->second)
             values.set(key, value, std::string_view(g) == "quillmere");

@@ -4,9 +4,10 @@
 // only the one file named by QUILLMERE_MYSQL_DEFAULTS_FILE (what quillmere-batch
 // --defaults-file=F sets), as --defaults-file does for the mysql tools. Groups [client],
 // [client-server], [client-mariadb] and then [quillmere], whose values win over the
-// others'. "!include FILE" and "!includedir DIR" (its *.cnf files, in name order) are
-// followed. Keys are compared with '_' and '-' alike; "skip-KEY" sets KEY to 0 and a key
-// without a value is 1.
+// others'. Each file is read as the mysql tools read it (mysql_option_file_syntax.h);
+// a file they would refuse is an error here too. Keys are compared with '_' and '-'
+// alike and without regard to case; a "loose-" before a key does not count; a key without
+// a value is 1, and "skip-KEY" or "disable-KEY" sets KEY to 0.
 //
 // The local socket is the exception: only [quillmere] can name it (see getOwn).
 //
@@ -44,7 +45,8 @@ private:
 std::vector<std::filesystem::path> optionFilePaths(const char* defaultsFile, const char* home);
 
 // Reads the groups of the files; a file that is not there is passed over. Throws
-// qm::Error when the defaults file named by the setting cannot be read.
+// qm::Error when the defaults file named by the setting cannot be read, and when a file
+// holds what the mysql tools refuse (an option before any group, for one).
 OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files, bool firstIsRequired);
 
 // The option values of this process: the environment's files.

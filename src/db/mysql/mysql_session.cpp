@@ -357,6 +357,10 @@ std::optional<unsigned long> optionSize(const std::optional<std::string>& text) 
     return static_cast<unsigned long>(std::min<unsigned long long>(n, 1ull << 30));
 }
 
+std::string defaultDatabase() {
+    return optionValuesFromEnvironment().get("database").value_or("");
+}
+
 std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     ConnectOptions o = parseConnectOptions(paramLines);
     const OptionValues files = optionValuesFromEnvironment();

@@ -19,4 +19,9 @@ namespace qm::db::mysql {
 // ServerCharSet. Throws qm::Error with the server's or client library's message.
 std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines);
 
+// The database connect() opens when the lines name none: `database` of the MySQL option
+// files, as they are now; empty when they name none. Throws qm::Error as connect() does
+// for a file that cannot be used.
+std::string defaultDatabase();
+
 }  // namespace qm::db::mysql
