@@ -1,6 +1,7 @@
 // The unattended run: started with a settings file, the wizard fills itself from the file,
 // presses Next through every step, converts the chosen tables, saves the log next to the
 // settings file and ends.
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -93,13 +94,16 @@ void Wizard::applyBatchSettings() {
                             : jobs.empty() ? "1"
                                            : jobs;
     const std::string split = text::trim(batchValue("split_rows"));
-    const std::optional<int> splitAt = text::toInt(split);
+    // Any row count a table can have: a size past every table's splits none.
+    const std::optional<long long> splitAt = text::toLongLong(split);
     if (split.empty())
         splitRows = kDefaultSplitRows;
     else if (splitAt && *splitAt >= 1)
         splitRows = *splitAt;
     else
-        throw Error("split_rows must be a whole number of 1 or more, not \"" + split + "\"");
+        throw Error("split_rows must be a whole number from 1 to " +
+                    std::to_string(std::numeric_limits<long long>::max()) + ", not \"" + split +
+                    "\"");
 }
 
 void Wizard::continueUnattended() {

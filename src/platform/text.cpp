@@ -50,17 +50,30 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-std::optional<int> toInt(std::string_view s) {
+namespace {
+
+template <typename Number>
+std::optional<Number> wholeNumber(std::string_view s) {
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     if (s.empty() || s.front() == '+')
         return std::nullopt;
-    int value = 0;
+    Number value = 0;
     const char* last = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), last, value);
     if (ec != std::errc() || ptr != last)
         return std::nullopt;
     return value;
+}
+
+}  // namespace
+
+std::optional<int> toInt(std::string_view s) {
+    return wholeNumber<int>(s);
+}
+
+std::optional<long long> toLongLong(std::string_view s) {
+    return wholeNumber<long long>(s);
 }
 
 std::vector<std::string> splitLines(std::string_view s) {

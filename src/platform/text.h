@@ -18,8 +18,9 @@ std::string toLowerAscii(std::string_view s);
 std::string trim(std::string_view s);
 
 // Strict whole-number conversion: optional sign and decimal digits, no blanks, no
-// trailing text, inside the range of int. Anything else gives nothing.
+// trailing text, inside the range of the type. Anything else gives nothing.
 std::optional<int> toInt(std::string_view s);
+std::optional<long long> toLongLong(std::string_view s);
 
 std::vector<std::string> splitLines(std::string_view s);  // at CRLF, CR or LF
 std::string join(const std::vector<std::string>& lines, std::string_view sep);

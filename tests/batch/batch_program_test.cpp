@@ -178,12 +178,25 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
          {},
          2,
          "Parallel jobs must be a whole number from 1 to 64, not \"many\""},
+        {"a split size past every table",
+         {},
+         "2",
+         {"split_rows=10000000000"},
+         0,
+         "Insert table EVENTS 30000 Rows ...Done"},
         {"a bad split size",
          {},
          "2",
          {"split_rows=-1"},
          2,
-         "split_rows must be a whole number of 1 or more, not \"-1\""},
+         "split_rows must be a whole number from 1 to 9223372036854775807, not \"-1\""},
+        {"a split size past the largest number",
+         {},
+         "2",
+         {"split_rows=9223372036854775808"},
+         2,
+         "split_rows must be a whole number from 1 to 9223372036854775807, not "
+         "\"9223372036854775808\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
