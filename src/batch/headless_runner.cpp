@@ -44,8 +44,8 @@ public:
         if (live_ && log_ != nullptr && !log_->items.empty())
             live_->update(log_->items.back());
     }
-    void showLiveProgress(LiveProgress::Estimate estimate) {
-        live_.emplace(err_, std::move(estimate));
+    void showLiveProgress(LiveProgress::Estimate estimate, LiveProgress::Columns columns) {
+        live_.emplace(err_, std::move(estimate), std::move(columns));
     }
     void closeMainWindow() override { closed = true; }
     void startTimer(int, std::function<void()> onTimeout) override {
@@ -150,7 +150,8 @@ std::string headlessUsage() {
 
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
                 db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
-                std::function<bool()> interruptRequested, bool liveProgress) {
+                std::function<bool()> interruptRequested, bool liveProgress,
+                std::function<int()> terminalColumns) {
     std::vector<std::string> files = args;
     shell::Wizard::Options::Verify verify = shell::Wizard::Options::Verify::AsSettings;
     bool quiet = false;
@@ -204,9 +205,11 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     form.interruptSignal = std::move(interruptRequested);
     ui.watch(form["sc"]);
     if (liveProgress && !quiet) {
-        ui.showLiveProgress([&form](const std::string& table) -> std::optional<long long> {
-            return form.oracleconn.session().estimatedRows(table);
-        });
+        ui.showLiveProgress(
+            [&form](const std::string& table) -> std::optional<long long> {
+                return form.oracleconn.session().estimatedRows(table);
+            },
+            std::move(terminalColumns));
     }
 
     form.start();

@@ -24,10 +24,12 @@ enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2 };
 // is polled during the run: once it answers true, the run stops as after a confirmed
 // Stop, still writes its closing lines and the log file, and the status is 1.
 // With `liveProgress` (standard error is a terminal) a live line shows the table in
-// progress on `err` (see live_progress.h), unless the arguments say --quiet.
+// progress on `err` (see live_progress.h), unless the arguments say --quiet; it is cut to
+// the width `terminalColumns` gives each time it is drawn.
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
                 db::ConnectionFactory& connections, std::ostream& out, std::ostream& err,
-                std::function<bool()> interruptRequested = {}, bool liveProgress = false);
+                std::function<bool()> interruptRequested = {}, bool liveProgress = false,
+                std::function<int()> terminalColumns = {});
 
 // The text --help prints.
 std::string headlessUsage();

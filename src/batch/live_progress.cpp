@@ -1,7 +1,10 @@
 #include "batch/live_progress.h"
 
 #include <cstdio>
+#include <limits>
 #include <ostream>
+
+#include "batch/terminal_cut.h"
 
 namespace qm::batch {
 
@@ -57,8 +60,19 @@ std::string duration(double seconds) {
 
 }  // namespace
 
-LiveProgress::LiveProgress(std::ostream& err, Estimate estimate)
-    : err_(err), estimate_(std::move(estimate)) {}
+LiveProgress::LiveProgress(std::ostream& err, Estimate estimate, Columns columns)
+    : err_(err), estimate_(std::move(estimate)), columns_(std::move(columns)) {}
+
+void LiveProgress::draw(const std::string& line) {
+    const int columns = columns_ ? columns_() : 0;
+    // The last column stays free: a terminal that wraps as soon as it is written to (not
+    // only at the next character) would move the cursor to the row below. Of unknown
+    // width, the line is still cleaned of control characters.
+    err_ << "\r\033[K"
+         << cutToColumns(line, columns > 0 ? columns - 1 : std::numeric_limits<int>::max())
+         << std::flush;
+    shown_ = true;
+}
 
 std::string LiveProgress::text(const std::string& action, const std::string& table, long long rows,
                                double seconds, std::optional<long long> estimate) {
@@ -86,8 +100,7 @@ void LiveProgress::update(const std::string& lastLine, Clock::time_point now) {
         if (shown_ && now - drawn_ < kRedraw)
             return;
         drawn_ = now;
-        err_ << "\r\033[K" << lastLine << std::flush;
-        shown_ = true;
+        draw(lastLine);
         return;
     }
     if (!parse(lastLine, action, table, rows))
@@ -115,8 +128,7 @@ void LiveProgress::update(const std::string& lastLine, Clock::time_point now) {
         return;
     drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - started_).count();
-    err_ << "\r\033[K" << text(action, table, rows, seconds, tableEstimate_) << std::flush;
-    shown_ = true;
+    draw(text(action, table, rows, seconds, tableEstimate_));
 }
 
 void LiveProgress::clear() {

@@ -6,6 +6,8 @@
 // output and in the file never holds it. It reads the progress lines the run writes
 // ("Insert table T n Rows ", "Verify table T n Rows ") and adds nothing to them; with
 // several jobs, the run's line of the tables under way ("Running 2 tables: ...") as it is.
+// Each drawing is cut to the terminal's width as it is then (terminal_cut.h), so that the
+// line never wraps onto a second row, which the next drawing could not erase.
 #pragma once
 
 #include <chrono>
@@ -22,7 +24,11 @@ public:
     // The source's row count of a table, if it keeps one.
     using Estimate = std::function<std::optional<long long>(const std::string& table)>;
 
-    LiveProgress(std::ostream& err, Estimate estimate);
+    // The terminal's width in columns now; 0 when it is not known (the line is then not
+    // cut).
+    using Columns = std::function<int()>;
+
+    LiveProgress(std::ostream& err, Estimate estimate, Columns columns = {});
 
     // The run's last log line as it stands now; draws the live line when it is a progress
     // line, at most a few times a second.
@@ -35,8 +41,11 @@ public:
                             double seconds, std::optional<long long> estimate);
 
 private:
+    void draw(const std::string& line);
+
     std::ostream& err_;
     Estimate estimate_;
+    Columns columns_;
     std::string key_;  // action and table of the line being followed
     std::string table_;
     std::optional<long long> tableEstimate_;

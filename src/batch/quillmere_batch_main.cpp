@@ -10,6 +10,7 @@
 #include "platform/no_desktop.h"
 #include "platform/system_services.h"
 #include "platform/system_text.h"
+#include "platform/terminal_columns.h"
 #include "platform/termination_signals.h"
 
 #ifdef _WIN32
@@ -47,9 +48,12 @@ int run(const std::vector<std::string>& args) {
     qm::platform::SystemServices platformServices(clipboard, opener);
     qm::db::DefaultConnectionFactory connections;
     qm::platform::watchTerminationSignals();
+    const bool liveLine = liveLinePossible();
+    if (liveLine)
+        qm::platform::watchTerminalColumns();
     return qm::batch::runHeadless(args, platformServices.services, connections, std::cout,
-                                  std::cerr, &qm::platform::terminationRequested,
-                                  liveLinePossible());
+                                  std::cerr, &qm::platform::terminationRequested, liveLine,
+                                  &qm::platform::terminalColumns);
 }
 }  // namespace
 

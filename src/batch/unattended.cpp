@@ -31,19 +31,28 @@ std::string Wizard::batchValue(std::string_view key) const {
 }
 
 void Wizard::startUnattended() {
-    if (const auto refusal =
-            batch::runLogOverwritesSettings(platform::pathFromUtf8(options_.args.front()))) {
+    const std::filesystem::path settingsFile = platform::pathFromUtf8(options_.args.front());
+    if (const auto refusal = batch::runLogOverwritesSettings(settingsFile)) {
         // Not even the log may be written: it would take the settings file's place.
         terminateRequested = true;
         throw Error(*refusal);
     }
-    if (platform::RunLock::tryTake(platform::pathFromUtf8(options_.args.front()), runLock_) ==
-        platform::RunLock::Outcome::HeldElsewhere) {
-        // Its tables and its log file are the other run's: nothing is written.
+    const std::filesystem::path appData = services_.folders.appDataFolder();
+    const std::filesystem::path logFile = batch::runLogPath(settingsFile);
+    const platform::RunLock::Outcome lock = platform::RunLock::tryTake(
+        settingsFile, logFile, appData.empty() ? appData : appData / "locks", runLock_);
+    // Its tables or its log file are the other run's: nothing is written.
+    if (lock == platform::RunLock::Outcome::HeldElsewhere) {
         terminateRequested = true;
         throw Error("Another run of \"" + options_.args.front() +
                     "\" is under way: this one is not started, so that the two do not write "
                     "the same tables and log file");
+    }
+    if (lock == platform::RunLock::Outcome::LogHeldElsewhere) {
+        terminateRequested = true;
+        throw Error("Another run that writes the log file \"" + platform::utf8Of(logFile) +
+                    "\" is under way: this run of \"" + options_.args.front() +
+                    "\" is not started, so that the two do not write the same log file");
     }
     log_.append("Start time:" + services_.clock.nowText());
     try {

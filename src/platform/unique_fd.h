@@ -26,6 +26,9 @@ public:
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
 
+    // Hands the descriptor to another owner.
+    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
+
     // Closes now and reports whether the close worked: a delayed write error can show
     // up only here, and callers that promise a complete file must see it.
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }

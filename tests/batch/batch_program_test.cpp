@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/run_log_path.h"
 #include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
 #include "platform/run_lock.h"
@@ -265,6 +266,50 @@ TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
     EXPECT_EQ(piped.out.find("\033["), std::string::npos);
 }
 
+#ifndef _WIN32
+// On a terminal 20 columns wide every drawing of the live line fits one row, its last
+// column left free: a longer one would wrap, and the next "\r" and erase would clear only
+// its last row, leaving the others on the screen.
+TEST_F(BatchProgramTest, TheLiveLineFitsANarrowTerminal) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 30000) select n, 'row ' || n from seq");
+    const std::string file = platform::utf8Of(plainSettings(settings()));
+    std::map<std::string, std::string> env = {{"HOME", (root / "home").string()},
+                                              {"XDG_CONFIG_HOME", configHome.string()},
+                                              {"XDG_DATA_HOME", (root / "data").string()},
+                                              {"LANG", "C"},
+                                              {"TERM", "dumb"}};
+    if (const char* path = std::getenv("PATH"))
+        env["PATH"] = path;
+    // script(1) gives the program a pseudo-terminal, which stty makes 20 columns wide.
+    const ChildResult r =
+        runChild({"/usr/bin/script", "-qefc",
+                  "stty cols 20 rows 10 && '" + std::string(QM_BATCH_PROGRAM) + "' '" + file + "'",
+                  "/dev/null"},
+                 env, root, root);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    // Between two erasures: a drawing of the live line, or log lines (which end in a new
+    // line and are not cut).
+    std::vector<std::string> drawings;
+    const std::string erase = "\r\033[K";
+    for (size_t at = r.out.find(erase); at != std::string::npos;) {
+        const size_t from = at + erase.size();
+        at = r.out.find(erase, from);
+        if (at == std::string::npos)
+            break;
+        const std::string piece = r.out.substr(from, at - from);
+        if (!piece.empty() && piece.find('\n') == std::string::npos)
+            drawings.push_back(piece);
+    }
+    ASSERT_FALSE(drawings.empty()) << r.out;
+    for (const std::string& drawing : drawings)
+        EXPECT_LE(drawing.size(), 19u) << drawing;
+    EXPECT_EQ(drawings.front(), "Insert table BIG: 1") << r.out;
+}
+#endif
+
 // --verify copies and compares; --verify-only compares what MySQL holds and changes
 // nothing. Exit statuses as for a conversion: 0 all equal, 1 a table differs or is
 // missing, 2 the run could not start.
@@ -419,13 +464,22 @@ TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
+// The locks a run of `file` holds, taken as the program takes them, with the data home
+// that runProgram gives it.
+platform::RunLock::Outcome takeRunLock(const std::filesystem::path& file,
+                                       const std::filesystem::path& dataHome,
+                                       std::optional<platform::RunLock>& out) {
+    return platform::RunLock::tryTake(file, batch::runLogPath(file),
+                                      dataHome / "Ferrowick" / "locks", out);
+}
+
 // A second run of a settings file whose run is under way (here this test holds the run's
 // lock) is refused: status 2, and the first run's tables and log are left alone.
 TEST_F(BatchProgramTest, ASecondRunOfTheSameSettingsFileIsRefused) {
     const std::filesystem::path file = plainSettings(settings());
     std::ofstream(logPath, std::ios::binary) << "Start time: the first run's log\r\n";
     std::optional<platform::RunLock> firstRun;
-    ASSERT_EQ(platform::RunLock::tryTake(file, firstRun), platform::RunLock::Outcome::Taken);
+    ASSERT_EQ(takeRunLock(file, root / "data", firstRun), platform::RunLock::Outcome::Taken);
     const ChildResult r = runProgram({file.string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("is under way: this one is not started"), std::string::npos) << r.err;
@@ -437,6 +491,83 @@ TEST_F(BatchProgramTest, ASecondRunOfTheSameSettingsFileIsRefused) {
     EXPECT_EQ(runProgram({file.string()}).exitCode, 0);
     EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
 }
+
+// An editor or `sed -i` saves the settings file by writing a new file and renaming it over
+// the old one. The run under way still holds the file's name, so a second run is refused.
+TEST_F(BatchProgramTest, ASettingsFileSavedOverByRenameWhileItRunsIsNotRunTwice) {
+    const std::filesystem::path file = plainSettings(settings());
+    std::ofstream(logPath, std::ios::binary) << "Start time: the first run's log\r\n";
+    std::optional<platform::RunLock> firstRun;
+    ASSERT_EQ(takeRunLock(file, root / "data", firstRun), platform::RunLock::Outcome::Taken);
+#ifdef _WIN32
+    const std::filesystem::path saved = root / "nightly run.qmset~";
+    std::filesystem::copy_file(file, saved);
+    std::filesystem::rename(saved, file);
+#else
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const ChildResult sed =
+        runChild({"/bin/sed", "-i", "s/^skipindex=0/skipindex=0/", file}, {}, root, root);
+    ASSERT_EQ(sed.exitCode, 0) << sed.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino) << "sed -i made a new file";
+#endif
+    const ChildResult r = runProgram({file.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("is under way: this one is not started"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fileBytes(logPath), "Start time: the first run's log\r\n");
+    EXPECT_TRUE(tablesInMySql().empty());
+}
+
+// "nightly run.qmset" and "nightly run.ini" both write "nightly run.log": while the first
+// one runs, the second is refused before it writes anything, its log included.
+TEST_F(BatchProgramTest, ASecondSettingsFileWithTheSameLogWaitsForTheFirst) {
+    const std::filesystem::path first = plainSettings(settings());
+    const std::filesystem::path second = root / "nightly run.ini";
+    std::filesystem::copy_file(first, second);
+    std::ofstream(logPath, std::ios::binary) << "Start time: the first run's log\r\n";
+    std::optional<platform::RunLock> firstRun;
+    ASSERT_EQ(takeRunLock(first, root / "data", firstRun), platform::RunLock::Outcome::Taken);
+    const ChildResult r = runProgram({second.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Error: Another run that writes the log file \"" + platform::utf8Of(logPath) +
+                         "\" is under way: this run of \"" + platform::utf8Of(second) +
+                         "\" is not started, so that the two do not write the same log file." +
+                         kEol);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(fileBytes(logPath), "Start time: the first run's log\r\n");
+    EXPECT_TRUE(tablesInMySql().empty());
+
+    firstRun.reset();
+    EXPECT_EQ(runProgram({second.string()}).exitCode, 0);
+    EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}));
+}
+
+#ifndef _WIN32
+// A run killed with SIGKILL cannot let go of its locks; the system does. The empty lock
+// files it leaves are taken by the next run, which removes them when it ends.
+TEST_F(BatchProgramTest, ARunKilledWithSigkillLeavesNoStaleLock) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 400000) select n, 'row ' || n from seq");
+    batch::BatchSettings s = settings();
+    s.alltables = "0";
+    const std::filesystem::path file = plainSettings(s, {"tables1=BIG"});
+    const ChildResult killed =
+        runProgram({file.string()}, {}, {SIGKILL, "Create table BIG...Done"});
+    ASSERT_EQ(killed.exitCode, -1) << "killed during its run: " << killed.out;
+    EXPECT_TRUE(std::filesystem::exists(platform::RunLock::besideLockFile(file)));
+
+    const ChildResult next = runProgram({file.string()});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(rowCount("BIG"), 400000);
+    EXPECT_FALSE(std::filesystem::exists(platform::RunLock::besideLockFile(file)));
+    EXPECT_FALSE(std::filesystem::exists(platform::RunLock::besideLockFile(logPath)));
+}
+#endif
 
 #ifndef _WIN32
 // The Linux settings file, the libsodium key and the .desktop launcher; the registry,

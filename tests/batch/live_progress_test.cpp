@@ -82,5 +82,28 @@ TEST(LiveProgress, AFailingEstimateOnlyLeavesTheShareOut) {
     EXPECT_EQ(err.str(), "\r\033[KInsert table EMP: 100 rows");
 }
 
+// Each drawing fits one row of the terminal as wide as it is then, its last column left
+// free, so that the next "\r" and erase reach all of it; the width is asked anew each time,
+// as the window may have been resized.
+TEST(LiveProgress, EachDrawingFitsTheTerminalsWidthAtThatTime) {
+    std::ostringstream err;
+    int columns = 20;
+    LiveProgress live(err, nullptr, [&] { return columns; });
+    const auto t0 = LiveProgress::Clock::time_point{} + 100s;
+    live.update("Insert table EMPLOYEES 100 Rows ", t0);
+    EXPECT_EQ(err.str(), "\r\033[KInsert table EMPLOY");
+    columns = 12;
+    live.update("Running 2 tables: A 100 Rows, B 200 Rows in 4 ranges", t0 + 1s);
+    EXPECT_EQ(err.str(),
+              "\r\033[KInsert table EMPLOY"
+              "\r\033[KRunning 2 t");
+    columns = 0;  // unknown: drawn whole
+    live.update("Running 1 table: B 900 Rows", t0 + 2s);
+    EXPECT_EQ(err.str(),
+              "\r\033[KInsert table EMPLOY"
+              "\r\033[KRunning 2 t"
+              "\r\033[KRunning 1 table: B 900 Rows");
+}
+
 }  // namespace
 }  // namespace qm::test
