@@ -106,7 +106,9 @@ TEST_F(OptionFilesTest, TheDefaultDatabase) {
 }
 
 TEST_F(OptionFilesTest, TheTlsChoice) {
-    const auto ca = write("ca.pem", "not checked here");
+    // Written with '/' as the mysql tools ask of Windows paths: a backslash in an option
+    // file is an escape ("\t" is a tab).
+    const std::string ca = write("ca.pem", "not checked here").generic_string();
     struct Case {
         std::string file;
         TlsMode mode;
@@ -114,12 +116,12 @@ TEST_F(OptionFilesTest, TheTlsChoice) {
     const Case cases[] = {
         {"", TlsMode::Preferred},
         {"[client]\nssl-mode=required\n", TlsMode::Required},
-        {"[client]\nssl-mode=VERIFY_CA\nssl-ca=" + ca.string() + "\n", TlsMode::VerifyCa},
+        {"[client]\nssl-mode=VERIFY_CA\nssl-ca=" + ca + "\n", TlsMode::VerifyCa},
         {"[client]\nssl-verify-server-cert\n", TlsMode::VerifyIdentity},
         {"[client]\nssl=0\n", TlsMode::Disabled},
         {"[client]\nskip-ssl\n[quillmere]\nssl-mode=REQUIRED\n", TlsMode::Required},
         {"[client]\nssl-mode = \"REQUIRED\"  # comment\n", TlsMode::Required},
-        {"[client]\nssl-mode = 'VERIFY_CA'#x\nssl-ca=" + ca.string() + "\n", TlsMode::VerifyCa},
+        {"[client]\nssl-mode = 'VERIFY_CA'#x\nssl-ca=" + ca + "\n", TlsMode::VerifyCa},
         {"[client]\nloose-ssl-mode = REQUIRED\n", TlsMode::Required},
         {"[client]\nloose_skip_ssl\n", TlsMode::Disabled},
         {"[client]\ndisable-ssl\n", TlsMode::Disabled},
