@@ -1,5 +1,6 @@
 #include "engine/row_digest.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,25 +88,68 @@ std::string valueText(const db::Value& v) {
     return v.toText();
 }
 
-std::string floatingText(const db::Value& v, const db::Column& column) {
+// The number a text reads as, as the server reads a number sent as text: blanks and a
+// '+' allowed, no hexadecimal. Nothing when it is none.
+std::optional<double> readDouble(std::string_view t) {
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ')
+        t.remove_suffix(1);
+    if (t.starts_with('+') && !t.starts_with("+-"))
+        t.remove_prefix(1);
     double x = 0;
-    if (v.kind() == db::Value::Kind::Double) {
-        x = v.asDouble();
-    } else {
-        const std::string t = valueText(v);
-        char* end = nullptr;
-        x = std::strtod(t.c_str(), &end);
-        if (end == t.c_str())
-            return "?" + t;  // not a number: compared as it is
-    }
-    // A single-precision column holds the float nearest to the value sent.
-    if (column.typeName == "FLOAT")
-        x = static_cast<double>(static_cast<float>(x));
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), x);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return x;
+}
+
+// The binary value at the column's precision, as the shortest text that reads back as
+// exactly that value. A FLOAT column holds the float nearest to the value sent, so both
+// sides are compared as floats there: "0.1" sent and 0.10000000149011612 stored are the
+// same float, 0.10000001 is the next one. A value that is no finite number (NaN, an
+// infinity, a text) gets a form starting with '?', which no number has: MySQL stores none
+// of them, so they never equal what a column holds.
+std::string floatingText(const db::Value& v, const db::Column& column) {
+    const std::optional<double> read = v.kind() == db::Value::Kind::Double
+                                           ? std::optional<double>(v.asDouble())
+                                           : readDouble(valueText(v));
+    if (!read)
+        return "?'" + valueText(v);
+    const bool single = column.typeName == "FLOAT";
+    double x = single ? static_cast<double>(static_cast<float>(*read)) : *read;
+    if (std::isnan(x))
+        return "?NaN";
+    if (std::isinf(x))
+        return x > 0 ? "?Infinity" : "?-Infinity";
     if (x == 0)
         x = 0;  // -0 and 0 are the same value
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    return buffer;
+    const auto [end, ec] =
+        single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(x))
+               : std::to_chars(buffer, buffer + sizeof buffer, x);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(x);
+}
+
+// Floating-point values in the order the servers sort them: -Infinity, the numbers,
+// Infinity, NaN (Oracle's order; MySQL holds only numbers), then texts by their bytes.
+int compareFloating(std::string_view a, std::string_view b) {
+    auto rank = [](std::string_view p) {
+        if (!p.starts_with('?'))
+            return 1;
+        return p == "?-Infinity" ? 0 : p == "?Infinity" ? 2 : p == "?NaN" ? 3 : 4;
+    };
+    const int ra = rank(a);
+    const int rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    if (ra == 1) {
+        const double x = readDouble(a).value_or(0);
+        const double y = readDouble(b).value_or(0);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 std::string momentText(std::string t, const db::Column& column) {
@@ -221,11 +265,8 @@ int compareCanonical(std::string_view a, std::string_view b, const db::Column& c
         const int m = compareMagnitude(x, y);
         return x.negative ? -m : m;
     }
-    if (formOf(column) == Form::Floating) {
-        const double x = std::strtod(std::string(*pa).c_str(), nullptr);
-        const double y = std::strtod(std::string(*pb).c_str(), nullptr);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if (formOf(column) == Form::Floating)
+        return compareFloating(*pa, *pb);
     const int c = pa->compare(*pb);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -250,21 +291,25 @@ std::string canonicalText(std::string_view canonicalValue, const db::Column& col
         }
         return out;
     }
-    if (formOf(column) == Form::Floating)
-        return std::string(*p);
+    std::string_view shown = *p;
+    if (formOf(column) == Form::Floating) {
+        if (!p->starts_with("?'"))  // a number, or NaN or an infinity after its marker
+            return std::string(p->starts_with('?') ? p->substr(1) : *p);
+        shown.remove_prefix(2);  // a text: shown as one
+    }
     if (formOf(column) != Form::Number || p->starts_with('?')) {
         std::string out(1, '\'');
-        if (p->size() <= kShown) {
-            out.append(*p);
+        if (shown.size() <= kShown) {
+            out.append(shown);
             out += '\'';
             return out;
         }
         size_t cut = kShown;
-        while (cut > 0 && (static_cast<unsigned char>((*p)[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
             --cut;  // not inside a UTF-8 character
-        out.append(p->substr(0, cut));
+        out.append(shown.substr(0, cut));
         out.append("'... (");
-        out.append(std::to_string(p->size()));
+        out.append(std::to_string(shown.size()));
         out.append(" bytes)");
         return out;
     }
@@ -289,16 +334,19 @@ std::string canonicalText(std::string_view canonicalValue, const db::Column& col
     return out;
 }
 
-void RowDigest::add(std::string_view canonicalRow) {
+RowHash rowHash(std::string_view canonicalRow) {
     uint8_t hash[16];
     blake2b(hash, canonicalRow);
-    uint64_t low = 0;
-    uint64_t high = 0;
-    std::memcpy(&low, hash, 8);
-    std::memcpy(&high, hash + 8, 8);
+    RowHash h;
+    std::memcpy(&h.low, hash, 8);
+    std::memcpy(&h.high, hash + 8, 8);
+    return h;
+}
+
+void RowDigest::add(const RowHash& hash) {
     const uint64_t before = low_;
-    low_ += low;
-    high_ += high + (low_ < before ? 1 : 0);
+    low_ += hash.low;
+    high_ += hash.high + (low_ < before ? 1 : 0);
     ++rows_;
 }
 

@@ -38,9 +38,19 @@ int compareCanonical(std::string_view a, std::string_view b, const db::Column& c
 // their start and length.
 std::string canonicalText(std::string_view canonicalValue, const db::Column& column);
 
+// The 128-bit BLAKE2b hash of a row's canonical form.
+struct RowHash {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    auto operator<=>(const RowHash&) const = default;
+};
+
+RowHash rowHash(std::string_view canonicalRow);
+
 class RowDigest {
 public:
-    void add(std::string_view canonicalRow);
+    void add(std::string_view canonicalRow) { add(rowHash(canonicalRow)); }
+    void add(const RowHash& hash);
     bool operator==(const RowDigest&) const = default;
     uint64_t rows() const { return rows_; }
 

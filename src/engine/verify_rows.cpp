@@ -1,5 +1,6 @@
 #include "engine/verify_rows.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "db/value_fit.h"
 #include "engine/row_digest.h"
+#include "engine/row_multiset.h"
 #include "engine/sql_text.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -18,6 +20,11 @@ namespace qm::engine {
 namespace {
 
 constexpr long long kProgressRows = 1000;
+// The most source rows with a NULL in the key that are matched by their values (24 MB).
+constexpr size_t kMostNullKeyRows = size_t{1} << 20;
+// A row that its key does not name is shown with its other values, up to about this many
+// characters of them.
+constexpr size_t kMostRowTextChars = 160;
 
 // The columns compared: each source column that the target has, with the target's
 // description of it (the copy matches names without regard to letter case).
@@ -43,7 +50,13 @@ Plan makePlan(const VerifyRequest& r) {
                 p.sourceFields.push_back(i);
                 p.sourceNames.push_back(sourceColumns[i].name);
                 p.targetColumns.push_back(t);
-                selected.push_back(mysqlName(t.name));
+                // The server's text of a FLOAT column has six digits (16777216 reads as
+                // 16777200), and that of a DOUBLE column is not promised to keep them all:
+                // as the DOUBLE result of arithmetic, each value comes whole. "+ 0e0" works
+                // on every MySQL and MariaDB (CAST(... AS DOUBLE) came with MySQL 8.0.17).
+                selected.push_back(t.type == db::ColumnType::Float
+                                       ? "(" + mysqlName(t.name) + " + 0e0)"
+                                       : mysqlName(t.name));
                 break;
             }
         }
@@ -110,38 +123,53 @@ void pace(const VerifyContext& context) {
         throw Abort();
 }
 
-// A key of the target on compared columns: the primary key, or else a unique one; the
-// positions of its columns among the compared columns. Empty when there is none.
-std::vector<size_t> findKey(db::Session& target, const std::string& table, const Plan& plan) {
+// A key of the target on compared columns: the positions of its columns among the
+// compared columns (empty when there is none), and whether any of them may hold NULL.
+struct Key {
+    std::vector<size_t> columns;
+    bool nullable = false;
+};
+
+// The primary key, or else a unique key, one without NULLs before one with.
+Key findKey(db::Session& target, const std::string& table, const Plan& plan) {
     const std::unique_ptr<db::Cursor> keys = target.query(
-        "select index_name, column_name from information_schema.statistics where table_schema = "
-        "database() and table_name = '" +
+        "select index_name, column_name, nullable from information_schema.statistics where "
+        "table_schema = database() and table_name = '" +
         mysqlLiteral(table) +
         "' and non_unique = 0 order by index_name = 'PRIMARY' desc, index_name, seq_in_index");
-    std::string current;
-    std::vector<size_t> key;
+    std::vector<Key> found;
+    std::string current;  // index names are never empty
+    Key pending;
     bool usable = false;
-    auto finished = [&] { return usable && !key.empty(); };
+    auto close = [&] {
+        if (usable && !pending.columns.empty())
+            found.push_back(pending);
+        pending = Key{};
+    };
     while (keys->fetch()) {
         const std::string index = keys->value(0).toText();
         const std::string column = keys->value(1).toText();
         if (index != current) {
-            if (finished())
-                return key;
+            close();
             current = index;
-            key.clear();
             usable = true;
         }
-        bool found = false;
-        for (size_t j = 0; j < plan.targetColumns.size() && !found; ++j) {
+        bool inPlan = false;
+        for (size_t j = 0; j < plan.targetColumns.size() && !inPlan; ++j) {
             if (text::iequals(plan.targetColumns[j].name, column)) {
-                key.push_back(j);
-                found = true;
+                pending.columns.push_back(j);
+                inPlan = true;
             }
         }
-        usable = usable && found;
+        usable = usable && inPlan;
+        pending.nullable = pending.nullable || keys->value(2).toText() == "YES";
     }
-    return finished() ? key : std::vector<size_t>{};
+    close();
+    for (const Key& key : found) {
+        if (!key.nullable)
+            return key;
+    }
+    return found.empty() ? Key{} : found.front();
 }
 
 bool sortsAsBytes(const db::Column& c) {
@@ -168,11 +196,60 @@ int compareKeys(const std::vector<std::string>& a, const std::vector<std::string
     return 0;
 }
 
+// The conditions that a row has a value in every column of the key (`valued`), or a NULL
+// in one of them, on the source and on the target.
+struct KeyConditions {
+    std::string source;
+    std::string target;
+};
+
+KeyConditions keyConditions(const Plan& plan, const Key& key, bool valued) {
+    std::vector<std::string> source;
+    std::vector<std::string> target;
+    const char* test = valued ? " is not null" : " is null";
+    for (size_t j : key.columns) {
+        source.push_back(oracleName(plan.sourceNames[j]) + test);
+        target.push_back(mysqlName(plan.targetColumns[j].name) + test);
+    }
+    const char* joint = valued ? " and " : " or ";
+    return {" where " + text::join(source, joint), " where " + text::join(target, joint)};
+}
+
+// The key's names, for messages: "ID" or "A, B".
+std::string keyNames(const Key& key, const Plan& plan) {
+    std::vector<std::string> names;
+    for (size_t j : key.columns)
+        names.push_back(plan.targetColumns[j].name);
+    return text::join(names, ", ");
+}
+
+// A row that its key does not name: its key and, in brackets, its other values.
+std::string rowText(const std::vector<std::string>& values, const Key& key, const Plan& plan) {
+    std::string others;
+    for (size_t j = 0; j < values.size(); ++j) {
+        if (std::find(key.columns.begin(), key.columns.end(), j) != key.columns.end())
+            continue;
+        if (others.size() > kMostRowTextChars) {
+            others += ", ...";
+            break;
+        }
+        if (!others.empty())
+            others += ", ";
+        others +=
+            plan.targetColumns[j].name + "=" + canonicalText(values[j], plan.targetColumns[j]);
+    }
+    return "Row with " + keyText(values, key.columns, plan) +
+           (others.empty() ? "" : " (" + others + ")");
+}
+
 // Both sides in key order, side by side: the rows that differ, up to the limit and one
-// more (to tell that there are more).
+// more (to tell that there are more). Rows with a NULL in the key are left to
+// nullKeyRows: the key does not tell them apart.
 std::vector<std::string> differingRows(const VerifyRequest& r, const Plan& plan,
-                                       const std::vector<size_t>& key,
-                                       const VerifyContext& context) {
+                                       const Key& keyColumns, const VerifyContext& context) {
+    const std::vector<size_t>& key = keyColumns.columns;
+    const KeyConditions valued =
+        keyColumns.nullable ? keyConditions(plan, keyColumns, true) : KeyConditions{};
     std::vector<std::string> sourceOrder;
     std::vector<std::string> targetOrder;
     for (size_t j : key) {
@@ -182,11 +259,12 @@ std::vector<std::string> differingRows(const VerifyRequest& r, const Plan& plan,
         targetOrder.push_back(sortsAsBytes(plan.targetColumns[j]) ? "cast(" + name + " as binary)"
                                                                   : name);
     }
-    RowReader source(r.source.query(plan.sourceQuery + " order by " + text::join(sourceOrder, ",")),
+    RowReader source(r.source.query(plan.sourceQuery + valued.source + " order by " +
+                                    text::join(sourceOrder, ",")),
                      plan, true);
-    RowReader target(
-        r.target.streamQuery(plan.targetQuery + " order by " + text::join(targetOrder, ",")), plan,
-        false);
+    RowReader target(r.target.streamQuery(plan.targetQuery + valued.target + " order by " +
+                                          text::join(targetOrder, ",")),
+                     plan, false);
     std::vector<std::string> found;
     bool haveSource = source.next();
     bool haveTarget = target.next();
@@ -227,6 +305,83 @@ std::vector<std::string> differingRows(const VerifyRequest& r, const Plan& plan,
 
 std::string rowsText(uint64_t n) {
     return std::to_string(n) + (n == 1 ? " row" : " rows");
+}
+
+// What the rows with a NULL in the key showed: the rows that differ, up to `room`; or
+// that they were too many to be matched by their values.
+struct NullKeyOutcome {
+    std::vector<std::string> found;
+    std::optional<std::string> tooMany;  // why they could not be matched one by one
+};
+
+// The rows with a NULL in a column of the key. A unique key lets any number of rows hold
+// NULL there, so the key does not tell which target row is which source row: every
+// source row must be among the target's such rows by its whole value, as often as it is
+// in the source (after a Merge the target may hold more of them). The source's rows are
+// held as a multiset of their hashes, up to kMostNullKeyRows; past that, without a
+// Merge, the two sides' digests of these rows still tell whether they differ.
+NullKeyOutcome nullKeyRows(const VerifyRequest& r, const Plan& plan, const Key& key,
+                           const VerifyContext& context, size_t room) {
+    const KeyConditions nulls = keyConditions(plan, key, false);
+    RowMultiset sourceRows(kMostNullKeyRows);
+    RowDigest sourceDigest;
+    bool held = true;
+    long long steps = 0;
+    auto paceNow = [&] {
+        if (++steps % kProgressRows == 0)
+            pace(context);
+    };
+    {
+        RowReader source(r.source.query(plan.sourceQuery + nulls.source), plan, true);
+        while (source.next()) {
+            const RowHash h = rowHash(source.row());
+            sourceDigest.add(h);
+            held = held && sourceRows.add(h);
+            paceNow();
+        }
+    }
+    sourceRows.seal();
+
+    NullKeyOutcome outcome;
+    std::vector<std::string> extra;
+    RowDigest targetDigest;
+    {
+        RowReader target(r.target.streamQuery(plan.targetQuery + nulls.target), plan, false);
+        while (target.next()) {
+            const RowHash h = rowHash(target.row());
+            targetDigest.add(h);
+            if (held && !sourceRows.take(h) && !r.merged && extra.size() < room)
+                extra.push_back(rowText(target.values(), key, plan) + ": extra in target");
+            paceNow();
+        }
+    }
+    if (!held) {
+        const std::string what = "more than " + std::to_string(kMostNullKeyRows) +
+                                 " source rows have a NULL in the key (" + keyNames(key, plan) +
+                                 "), too many to match each by its values";
+        if (r.merged)
+            outcome.tooMany = what;
+        else if (!(sourceDigest == targetDigest))
+            outcome.found.push_back("Rows with a NULL in the key differ (" +
+                                    rowsText(sourceDigest.rows()) + " in the source, " +
+                                    rowsText(targetDigest.rows()) + " in the target): " + what);
+        return outcome;
+    }
+    // The source rows not found: read once more, each named as often as it is missing.
+    if (sourceRows.left() > 0) {
+        RowReader source(r.source.query(plan.sourceQuery + nulls.source), plan, true);
+        while (outcome.found.size() < room && source.next()) {
+            if (sourceRows.take(rowHash(source.row())))
+                outcome.found.push_back(rowText(source.values(), key, plan) +
+                                        ": missing in target");
+            paceNow();
+        }
+    }
+    for (std::string& line : extra) {
+        if (outcome.found.size() < room)
+            outcome.found.push_back(std::move(line));
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -287,16 +442,27 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
             end("Done");
             return std::nullopt;
         }
-        const std::vector<size_t> key = findKey(r.target, r.mySqlName, plan);
-        if (key.empty() && r.merged) {
+        const Key key = findKey(r.target, r.mySqlName, plan);
+        if (key.columns.empty() && r.merged) {
             const std::string reason =
                 "cannot be verified: the rows were merged into a table that held rows already, "
                 "and it has no primary or unique key to find them by";
             end(reason);
             return reason;
         }
-        const std::vector<std::string> found =
-            key.empty() ? std::vector<std::string>{} : differingRows(r, plan, key, context);
+        std::vector<std::string> found;
+        if (!key.columns.empty())
+            found = differingRows(r, plan, key, context);
+        if (key.nullable && found.size() <= kMostListedDifferences) {
+            NullKeyOutcome nullKeys =
+                nullKeyRows(r, plan, key, context, kMostListedDifferences + 1 - found.size());
+            if (nullKeys.tooMany && found.empty()) {
+                const std::string reason = "cannot be verified: " + *nullKeys.tooMany;
+                end(reason);
+                return reason;
+            }
+            found.insert(found.end(), nullKeys.found.begin(), nullKeys.found.end());
+        }
         // After a merge the target may hold rows of its own: every source row is there.
         if (r.merged && found.empty()) {
             end("Done");

@@ -9,9 +9,12 @@
 // When the two differ and the target has a primary or unique key on copied columns, a
 // second pass reads both sides ordered by that key (the servers sort) and names the
 // first differing rows, up to ten: the key and the column that differs, or "missing in
-// target" / "extra in target". Without a key, the counts and "the contents differ" are
-// all that can be said. After a Merge the target may hold rows of its own: every source
-// row must be there, unchanged, which without a key cannot be checked.
+// target" / "extra in target". Rows with a NULL in the key are not told apart by it
+// (a unique key lets any number of rows hold NULL): they are matched by their whole
+// values instead, each source row as often as it is there, and named by all their values.
+// Without a key, the counts and "the contents differ" are all that can be said. After a
+// Merge the target may hold rows of its own: every source row must be there, unchanged,
+// which without a key cannot be checked.
 //
 // Log lines: "Verify table T n Rows " as the rows are read, then "...Done" at its end, or
 // "...differs: <reason>" (or "...cannot be verified: <reason>") and the differing rows,

@@ -2,7 +2,9 @@
 // back are equal exactly when the stored value is the one sent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/row_digest.h"
 
@@ -45,6 +47,25 @@ TEST(Canonical, EqualValuesAreEqualAndOthersAreNot) {
         {Value::real(3.25), Value::text("3.25"), dbl, true},
         {Value::real(0.1), Value::text("0.1"), flt, true},  // the float nearest to 0.1
         {Value::real(0.1), Value::text("0.10000001"), dbl, false},
+        // A FLOAT column as read back whole (its value as a double): the float nearest to
+        // the value sent, and nothing else, is equal.
+        {Value::real(0.1), Value::real(0.10000000149011612), flt, true},
+        {Value::real(0.1), Value::real(0.10000000894069672), flt, false},  // the next float
+        {Value::decimal("16777217"), Value::real(16777216), flt, true},
+        {Value::decimal("16777216"), Value::real(16777200), flt, false},
+        {Value::decimal("123456.789"), Value::real(123456.7890625), flt, true},
+        {Value::decimal("123456.789"), Value::real(123457), flt, false},
+        {Value::decimal("-0"), Value::real(0), flt, true},
+        {Value::real(-2.2250738585072014e-308), Value::real(-2.2250738585072014e-308), dbl, true},
+        {Value::real(-2.2250738585072014e-308), Value::real(-2.225073858507201e-308), dbl, false},
+        {Value::text(" +1.5 "), Value::real(1.5), dbl, true},  // as the server reads it
+        {Value::text("0x10"), Value::real(16), dbl, false},    // no hexadecimal
+        // No value that is not a finite number equals a number; MySQL holds no other.
+        {Value::real(std::nan("")), Value::real(0), dbl, false},
+        {Value::text("NaN"), Value::real(0), flt, false},
+        {Value::real(INFINITY), Value::real(1.7976931348623157e308), dbl, false},
+        {Value::decimal("3.5e38"), Value::real(3.4028234663852886e38), flt, false},  // inf
+        {Value::text("abc"), Value::real(0), flt, false},
         {Value::dateTime("2024-03-01 12:34:56"), Value::dateTime("2024-03-01 12:34:56.000000"),
          datetime, true},
         {Value::dateTime("2024-03-01 12:34:56.5"), Value::dateTime("2024-03-01 12:34:56.500"),
@@ -86,6 +107,45 @@ TEST(Canonical, NumbersOrderByValueAndReadBack) {
               "-0.05");
     EXPECT_EQ(engine::canonicalText(engine::canonical(Value::decimal("1.2E+3"), decimal), decimal),
               "1200");
+}
+
+// Floating-point keys order as the servers sort them, and show as numbers; what is no
+// finite number shows for what it is.
+TEST(Canonical, FloatingPointValuesOrderAndShow) {
+    const db::Column dbl = column(db::ColumnType::Float, "DOUBLE");
+    const db::Column flt = column(db::ColumnType::Float, "FLOAT");
+    const std::vector<Value> ascending = {
+        Value(),
+        Value::text("-Infinity"),
+        Value::real(-1e300),
+        Value::decimal("-1"),
+        Value::real(0),
+        Value::text("1e-300"),
+        Value::real(2.5),
+        Value::real(1e300),
+        Value::real(INFINITY),
+        Value::real(std::nan("")),
+        Value::text("abc"),
+    };
+    for (size_t i = 0; i + 1 < ascending.size(); ++i) {
+        SCOPED_TRACE(ascending[i].toText() + " < " + ascending[i + 1].toText());
+        EXPECT_LT(engine::compareCanonical(engine::canonical(ascending[i], dbl),
+                                           engine::canonical(ascending[i + 1], dbl), dbl),
+                  0);
+        EXPECT_GT(engine::compareCanonical(engine::canonical(ascending[i + 1], dbl),
+                                           engine::canonical(ascending[i], dbl), dbl),
+                  0);
+    }
+    auto shown = [](const Value& v, const db::Column& c) {
+        return engine::canonicalText(engine::canonical(v, c), c);
+    };
+    EXPECT_EQ(shown(Value::real(0.10000000894069672), flt), "0.10000001");
+    EXPECT_EQ(shown(Value::decimal("0.1"), flt), "0.1");
+    EXPECT_EQ(shown(Value::real(16777216), flt), "16777216");
+    EXPECT_EQ(shown(Value::real(0.30000000000000004), dbl), "0.30000000000000004");
+    EXPECT_EQ(shown(Value::real(std::nan("")), dbl), "NaN");
+    EXPECT_EQ(shown(Value::decimal("-1e39"), flt), "-Infinity");
+    EXPECT_EQ(shown(Value::text("abc"), dbl), "'abc'");
 }
 
 // The digest of a table does not depend on the order of its rows, and tells a change.

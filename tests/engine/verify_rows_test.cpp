@@ -46,6 +46,25 @@ protected:
             form->copyRows(form->oracledata, form->mysqldata, table, table, form->runLog()));
     }
 
+    // Drops `table` on both sides, so that a case can make it afresh.
+    void dropBoth(const std::string& table) {
+        exec("drop table if exists " + engine::mysqlName(table));
+        const std::string name = sqlQuote(table);
+        source.exec("drop table if exists " + sqlName(table) +
+                    "; delete from user_tables where table_name = " + name +
+                    "; delete from user_tab_columns where table_name = " + name +
+                    "; delete from user_indexes where table_name = " + name +
+                    "; delete from user_ind_columns where table_name = " + name);
+    }
+
+    // The source's rows of `table` added to the MySQL table of that name as it is, as a
+    // run with "Merge" adds them.
+    void mergeRows(const std::string& table) {
+        form->runLog().append("Insert table " + table + "... ");
+        ASSERT_FALSE(
+            form->copyRows(form->oracledata, form->mysqldata, table, table, form->runLog()));
+    }
+
     // The verification's log lines (after the copy's), and whether it passed.
     std::pair<Lines, bool> verify(const std::string& table, bool merged = false) {
         const size_t before = log().size();
@@ -205,6 +224,132 @@ TEST_F(VerifyRowsTest, TheRunVerifiesEveryCopiedTableWhenAsked) {
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Verify table B 3 Rows ...Done"), lines.end());
     EXPECT_EQ(form->failedTables, 0);
+}
+
+// FLOAT and DOUBLE columns (a Merge into a table that has them: the type table makes
+// none) compare by their binary value at the column's precision, both ways: an untouched
+// copy is equal however the server prints it (MariaDB prints a FLOAT with six digits), and
+// a value moved by one float or one double is not.
+TEST_F(VerifyRowsTest, FloatingPointColumnsCompareByTheirBinaryValue) {
+    struct Case {
+        const char* what;
+        const char* change;  // on the target table F
+        Lines expected;
+    };
+    const std::string differ = "Verify table F 3 Rows ...differs: the contents differ";
+    const Case cases[] = {
+        {"untouched", "", {"Verify table F 3 Rows ...Done"}},
+        {"a FLOAT one float up",
+         "update F set N = 0.10000000894069672 where ID = 1",
+         {differ,
+          "  Row with ID=1: column N differs (0.1 in the source, 0.10000001 in the target)"}},
+        {"a FLOAT from a BINARY_DOUBLE one float down",
+         "update F set S = 123456.78125 where ID = 2",
+         {differ,
+          "  Row with ID=2: column S differs (123456.79 in the source, 123456.78 in the target)"}},
+        {"a DOUBLE in its last bit",
+         "update F set R = -2.225073858507201e-308 where ID = 2",
+         {differ,
+          "  Row with ID=2: column R differs (-2.2250738585072014e-308 in the source, "
+          "-2.225073858507201e-308 in the target)"}},
+        {"the largest DOUBLE one double down",
+         "update F set R = 1.7976931348623155e308 where ID = 3",
+         {differ,
+          "  Row with ID=3: column R differs (1.7976931348623157e+308 in the source, "
+          "1.7976931348623155e+308 in the target)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropBoth("F");
+        // N is an Oracle NUMBER, R and S are BINARY_DOUBLE.
+        source.addTable("F", {SS::number("ID", 10, 0), SS::number("N"),
+                              SS::plain("R", "BINARY_DOUBLE"), SS::plain("S", "BINARY_DOUBLE")});
+        source.exec(
+            "insert into F values (1, 0.1, 0.1, 0.1),"
+            " (2, 16777216, -2.2250738585072014e-308, 123456.789),"
+            " (3, 123456.789, 1.7976931348623157e308, 16777217)");
+        exec("create table F (ID int primary key, N float, R double, S float)");
+        mergeRows("F");
+        if (*c.change != '\0')
+            exec(c.change);
+        const auto [lines, equal] = verify("F", true);
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(equal, c.expected.size() == 1);
+    }
+}
+
+// What MySQL cannot hold (NaN, an infinity) equals nothing it holds.
+TEST_F(VerifyRowsTest, NaNAndInfinitiesEqualNoStoredValue) {
+    source.addTable("G", {SS::number("ID", 10, 0), SS::plain("R", "BINARY_DOUBLE")});
+    source.exec("insert into G values (1, 'Infinity'), (2, 'NaN'), (3, '-Infinity')");
+    exec("create table G (ID int primary key, R double)");
+    exec("insert into G values (1, 1.7976931348623157e308), (2, 0), (3, NULL)");
+    EXPECT_EQ(verify("G"),
+              (std::pair{Lines{"Verify table G 3 Rows ...differs: the contents differ",
+                               "  Row with ID=1: column R differs (Infinity in the source, "
+                               "1.7976931348623157e+308 in the target)",
+                               "  Row with ID=2: column R differs (NaN in the source, 0 in the "
+                               "target)",
+                               "  Row with ID=3: column R differs (-Infinity in the source, NULL "
+                               "in the target)"},
+                         false}));
+}
+
+// A unique key lets any number of rows hold NULL in it: such rows are not told apart by the
+// key but found by their whole values, each source row as often as it is there. After a
+// Merge the target's own rows with a NULL key are no difference; without one they are.
+TEST_F(VerifyRowsTest, RowsWithANullKeyAreMatchedByTheirValues) {
+    struct Case {
+        const char* what;
+        bool merged;
+        const char* change;  // on the target table K
+        Lines expected;
+    };
+    const std::string differ = "Verify table K 5 Rows ...differs: the contents differ";
+    const Case cases[] = {
+        {"merged, untouched", true, "", {"Verify table K 5 Rows ...Done"}},
+        {"merged, one of two equal rows gone",
+         true,
+         "delete from K where ID = 3 limit 1",
+         {differ, "  Row with K=NULL (ID=3, NAME='same'): missing in target"}},
+        {"merged, both of them gone",
+         true,
+         "delete from K where ID = 3",
+         {differ, "  Row with K=NULL (ID=3, NAME='same'): missing in target",
+          "  Row with K=NULL (ID=3, NAME='same'): missing in target"}},
+        {"merged, a value changed",
+         true,
+         "update K set NAME = 'B' where ID = 2",
+         {differ, "  Row with K=NULL (ID=2, NAME='b'): missing in target"}},
+        {"merged, a keyed row changed",
+         true,
+         "update K set NAME = 'x' where K = 1",
+         {differ, "  Row with K=1: column NAME differs ('a' in the source, 'x' in the target)"}},
+        {"not merged, the target's own rows",
+         false,
+         "",
+         {"Verify table K 5 Rows ...differs: the target holds 8 rows",
+          "  Row with K=5000: extra in target",
+          "  Row with K=NULL (ID=100, NAME='own'): extra in target",
+          "  Row with K=NULL (ID=101, NAME='own'): extra in target"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dropBoth("K");
+        source.addTable(
+            "K", {SS::number("ID", 10, 0), SS::number("K", 10, 0), SS::varchar2("NAME", 40)});
+        source.exec(
+            "insert into K values (1, 1, 'a'), (2, NULL, 'b'), (3, NULL, 'same'),"
+            " (3, NULL, 'same'), (4, 2, 'd')");
+        exec("create table K (ID int, K int, NAME varchar(40), unique key (K))");
+        exec("insert into K values (100, NULL, 'own'), (101, NULL, 'own'), (102, 5000, 'own')");
+        mergeRows("K");
+        if (*c.change != '\0')
+            exec(c.change);
+        const auto [lines, equal] = verify("K", c.merged);
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(equal, c.expected.size() == 1);
+    }
 }
 
 }  // namespace
