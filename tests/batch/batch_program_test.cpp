@@ -354,6 +354,54 @@ TEST_F(BatchProgramTest, VerificationHasTheConversionsExitStatuses) {
     EXPECT_EQ(rowCount("JOBS"), 2) << "verification changes nothing";
 }
 
+// A client limit on packets (`max-allowed-packet` in the MySQL option files) is kept and
+// named, never taken for a lost server: a row over it is neither copied nor, once stored,
+// verified; only its table fails, and the tables after it convert and verify.
+TEST_F(BatchProgramTest, AClientPacketLimitFailsOnlyTheTableWhoseRowIsOverIt) {
+    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::plain("DOC", "BLOB")});
+    source.exec("insert into BIG values (1, randomblob(10485760))");
+    const std::filesystem::path limited = root / "limited.cnf";
+    const std::filesystem::path open = root / "open.cnf";
+    std::ofstream(limited) << "[client]\nmax-allowed-packet = 2M\n";
+    std::ofstream(open) << "[client]\n";
+    const std::string over =
+        "over the client's max-allowed-packet of 2097152 bytes (set in the MySQL option files)";
+    batch::BatchSettings verified = settings();
+    verified.verify = "1";
+    const std::string file = plainSettings(verified).string();
+    struct Step {
+        const char* what;
+        std::vector<std::string> args;
+        std::string bigLine;  // the start of table BIG's last line
+    };
+    const Step steps[] = {
+        {"copied and verified under the limit",
+         {"--defaults-file=" + limited.string(), file},
+         "Row too large for the client: its INSERT statement needs "},
+        {"copied without it, then verified under it",
+         {"--defaults-file=" + open.string(), file},
+         "Verify table BIG 1 Rows ...Done"},
+        {"verified under the limit",
+         {"--verify-only", "--defaults-file=" + limited.string(), file},
+         "Verify table BIG 1 Rows ...failed: A row of table BIG is 10485766 bytes, " + over},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const ChildResult r = runProgram(step.args);
+        const std::string log = fileBytes(logPath);
+        const bool limitBites = step.args.front() != "--defaults-file=" + open.string();
+        EXPECT_EQ(r.exitCode, limitBites ? 1 : 0) << r.err << r.out;
+        EXPECT_NE(log.find("\r\n" + step.bigLine), std::string::npos) << log;
+        EXPECT_EQ(log.find(over) != std::string::npos, limitBites) << log;
+        EXPECT_EQ(log.find("lost"), std::string::npos) << log;
+        for (const char* table : {"DEPT", "EMP", "JOBS"})
+            EXPECT_NE(log.find("Verify table " + std::string(table) + " 3 Rows ...Done"),
+                      std::string::npos)
+                << table << ": " << log;
+    }
+    EXPECT_EQ(rowCount("BIG"), 1) << "the copy without the limit stored it";
+}
+
 TEST_F(BatchProgramTest, AFailedTableIsStatusOne) {
     source.addTable("WIDE", {SampleSource::varchar2("NAME", 3)});
     source.exec("insert into WIDE values ('far too long for three')");

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "db/sql_connection.h"
 #include "platform/error.h"
 #include "support/mysql_server.h"
 #include "support/scoped_env.h"
+#include "support/test_env.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -623,6 +626,40 @@ TEST_P(ClientDataSetTest, ARowLargerThanTheServersPacketIsRefusedAndTheConnectio
         << refusals_[0];
     EXPECT_EQ(data_.refusedRow(), 1u);
     EXPECT_TRUE(rows("select * from big").empty());
+}
+
+// The client's max-allowed-packet (an option file's) bounds the rows written as it bounds
+// those read, on every path: a row over it is refused before it is sent, naming the
+// limit, so that every row stored can be read back; smaller rows go in statements under
+// it. (The client library keeps its limit only on what it receives.)
+TEST_P(ClientDataSetTest, ARowOverTheClientsPacketLimitIsRefusedNamingIt) {
+    test::ScratchDir scratch;
+    const std::filesystem::path options = scratch.path() / "my.cnf";
+    std::ofstream(options) << "[client]\nmax-allowed-packet = 1M\n";
+    test::ScopedEnv defaults("QUILLMERE_MYSQL_DEFAULTS_FILE", options.string());
+    reconnect();
+    exec("create table big (id int, doc longtext)");
+    openOn("`big`");
+    addRow({{"id", Value::integer(1)}, {"doc", Value::text("small")}});
+    addRow({{"id", Value::integer(2)}, {"doc", Value::text(std::string(1'500'000, 'x'))}});
+    EXPECT_EQ(data_.applyUpdates(0), 1);
+    ASSERT_EQ(refusals_.size(), 1u);
+    EXPECT_EQ(refusals_[0].rfind("Row too large for the client: its INSERT statement needs ", 0),
+              0u)
+        << refusals_[0];
+    EXPECT_NE(refusals_[0].find("over the client's max-allowed-packet of 1048576 bytes (set in "
+                                "the MySQL option files); column doc alone holds 1500000 bytes"),
+              std::string::npos)
+        << refusals_[0];
+    EXPECT_EQ(data_.refusedRow(), 1u);
+    EXPECT_TRUE(rows("select * from big").empty());
+
+    refusals_.clear();
+    for (int id = 0; id < 3000; ++id)
+        addRow({{"id", Value::integer(id)}, {"doc", Value::text(std::string(1000, 'y'))}});
+    EXPECT_EQ(data_.applyUpdates(0), 0) << (refusals_.empty() ? "" : refusals_.front());
+    EXPECT_EQ(rows("select count(*), sum(length(doc)) from big"),
+              (Rows{{Value::integer(3000), Value::decimal("3000000")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ApplyPaths, ClientDataSetTest, ::testing::Values("insert", "load-data"),

@@ -10,6 +10,9 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
+#include <fstream>
+
 #include "db/driver.h"
 #include "db/mysql/mysql_session.h"
 #include "db/sql_connection.h"
@@ -17,6 +20,7 @@
 #include "support/error_of.h"
 #include "support/mysql_server.h"
 #include "support/scoped_env.h"
+#include "support/test_env.h"
 #include "value_print.h"
 
 namespace qm::db {
@@ -205,6 +209,36 @@ TEST_F(MysqlDriverTest, WaitsEndWithAMessageSayingWhatWasWaitedFor) {
     test::ScopedEnv bad("QUILLMERE_MYSQL_LOCK_WAIT", "soon");
     EXPECT_EQ(connectError(params()),
               "QUILLMERE_MYSQL_LOCK_WAIT 'soon' is not a whole number of seconds");
+}
+
+// The client's max-allowed-packet (an option file's) bounds the rows read: a larger row
+// fails its query with a message naming the limit, on a connection that stays usable (the
+// client library, left to its own limit, would drop the connection as if the server had
+// gone away).
+TEST_F(MysqlDriverTest, ARowReadOverTheClientsPacketLimitFailsNamingItAndTheConnectionLives) {
+    session().execute("create table t (id int, doc longblob)");
+    session().execute("insert into t values (1, 'small'), (2, repeat('x', 3000000)), (3, 'end')");
+    test::ScratchDir scratch;
+    const std::filesystem::path options = scratch.path() / "my.cnf";
+    std::ofstream(options) << "[client]\nmax-allowed-packet = 1M\n";
+    test::ScopedEnv defaults("QUILLMERE_MYSQL_DEFAULTS_FILE", options.string());
+    auto limited = mysql::connect(params());
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "stored");
+        {
+            const std::string sql = "select id, doc from t order by id";
+            auto cursor = streamed ? limited->streamQuery(sql) : limited->query(sql);
+            ASSERT_TRUE(cursor->fetch());
+            EXPECT_EQ(cursor->value(1), Value::bytes("small"));
+            EXPECT_EQ(test::errorOf([&] { cursor->fetch(); }),
+                      "A row of table t is 3000006 bytes, over the client's max-allowed-packet "
+                      "of 1048576 bytes (set in the MySQL option files)");
+        }
+        EXPECT_TRUE(limited->alive());
+        auto count = limited->query("select count(*) from t");
+        ASSERT_TRUE(count->fetch());
+        EXPECT_EQ(count->value(0), Value::integer(3));
+    }
 }
 
 }  // namespace

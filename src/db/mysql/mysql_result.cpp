@@ -1,9 +1,11 @@
 #include "db/mysql/mysql_result.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "db/mysql/mysql_packet_limit.h"
 #include "platform/error.h"
 
 namespace qm::db::mysql {
@@ -74,8 +76,12 @@ TypeInfo typeInfo(enum_field_types t) {
 
 class MysqlCursor final : public Cursor {
 public:
-    MysqlCursor(ConnectionHandle connection, ResultHandle result, bool streaming)
-        : connection_(std::move(connection)), result_(std::move(result)), streaming_(streaming) {
+    MysqlCursor(ConnectionHandle connection, ResultHandle result, bool streaming,
+                std::optional<size_t> rowLimit)
+        : connection_(std::move(connection)),
+          result_(std::move(result)),
+          streaming_(streaming),
+          rowLimit_(rowLimit) {
         if (!result_)
             return;
         const unsigned n = mysql_num_fields(result_.get());
@@ -99,6 +105,8 @@ public:
             return false;
         }
         const unsigned long* lengths = mysql_fetch_lengths(result_.get());
+        if (rowLimit_)
+            requireWithinLimit(row, lengths);
         for (size_t i = 0; i < row_.size(); ++i) {
             row_[i] = fieldValue(columns_[i], charsets_[i], row[i], lengths[i]);
         }
@@ -118,9 +126,24 @@ public:
     }
 
 private:
+    // The client library read the row under the protocol's limit; the user's own limit
+    // fails the query here, with the connection still in step with the server.
+    void requireWithinLimit(MYSQL_ROW row, const unsigned long* lengths) const {
+        size_t bytes = 0;
+        std::string table;
+        for (size_t i = 0; i < row_.size(); ++i) {
+            bytes += row[i] == nullptr ? 1 : fieldPacketBytes(lengths[i]);
+            if (table.empty())
+                table = columns_[i].table;
+        }
+        if (bytes > *rowLimit_ + kReadSlackPerColumn * row_.size())
+            throw Error(rowOverLimitMessage(table, bytes, *rowLimit_));
+    }
+
     ConnectionHandle connection_;  // keeps the connection alive while the result is read
     ResultHandle result_;
     bool streaming_ = false;
+    std::optional<size_t> rowLimit_;  // the user's max-allowed-packet
     std::vector<Column> columns_;
     std::vector<unsigned> charsets_;
     std::vector<Value> row_;
@@ -201,12 +224,14 @@ Value fieldValue(const Column& column, unsigned charsetNumber, const char* data,
     }
 }
 
-std::unique_ptr<Cursor> makeCursor(ConnectionHandle connection, ResultHandle result) {
-    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), false);
+std::unique_ptr<Cursor> makeCursor(ConnectionHandle connection, ResultHandle result,
+                                   std::optional<size_t> rowLimit) {
+    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), false, rowLimit);
 }
 
-std::unique_ptr<Cursor> makeStreamingCursor(ConnectionHandle connection, ResultHandle result) {
-    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), true);
+std::unique_ptr<Cursor> makeStreamingCursor(ConnectionHandle connection, ResultHandle result,
+                                            std::optional<size_t> rowLimit) {
+    return std::make_unique<MysqlCursor>(std::move(connection), std::move(result), true, rowLimit);
 }
 
 }  // namespace qm::db::mysql

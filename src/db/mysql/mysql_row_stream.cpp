@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "db/mysql/mysql_escape.h"
+#include "db/mysql/mysql_packet_limit.h"
 #include "db/mysql/mysql_sql.h"
 #include "platform/error.h"
 
@@ -38,6 +39,9 @@ public:
         bool end = false;    // the end of a batch
         bool commit = true;  // for an end mark: commit, or roll back
         bool report = true;  // for an end mark: the caller waits for an outcome
+        // For an end mark: a row of the batch is over the client's limit and was left out;
+        // the batch goes again through INSERT, which refuses that row and names the limit.
+        bool oversized = false;
         size_t rowCount = 0;
     };
 
@@ -246,11 +250,12 @@ namespace {
 class LoadDataStream final : public RowStream {
 public:
     LoadDataStream(ConnectionHandle connection, std::shared_ptr<LocalInfileGate> gate,
-                   std::string statement, const WaitLimits& limits)
+                   std::string statement, const WaitLimits& limits, std::optional<size_t> rowLimit)
         : connection_(std::move(connection)),
           gate_(std::move(gate)),
           statement_(std::move(statement)),
-          limits_(limits) {
+          limits_(limits),
+          rowLimit_(rowLimit) {
         gate_->open(&channel_);
         chunk_.reserve(kChunkBytes + 4096);
         writer_ = std::thread([this] { runBatches(); });
@@ -264,13 +269,17 @@ public:
     }
 
     void add(std::span<const Value> row, std::span<const size_t> columns) override {
+        ++rows_;
+        if (rowLimit_ && overLimit(row, columns)) {
+            oversized_ = true;
+            return;
+        }
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 chunk_.push_back('\t');
             appendLoadField(chunk_, row[columns[i]]);
         }
         chunk_.push_back('\n');
-        ++rows_;
         if (chunk_.size() >= chunkLimit_) {
             flush();
             chunkLimit_ = kChunkBytes;
@@ -296,6 +305,13 @@ public:
 private:
     MYSQL* handle() const { return connection_.get(); }
 
+    bool overLimit(std::span<const Value> row, std::span<const size_t> columns) const {
+        size_t bytes = 0;
+        for (size_t c : columns)
+            bytes += valuePacketBytes(row[c]);
+        return bytes > *rowLimit_;
+    }
+
     void flush() {
         if (chunk_.empty())
             return;
@@ -311,9 +327,11 @@ private:
         mark.end = true;
         mark.commit = commit;
         mark.report = report;
+        mark.oversized = oversized_;
         mark.rowCount = rows_;
         channel_.push(std::move(mark));
         rows_ = 0;
+        oversized_ = false;
         chunkLimit_ = kFirstChunkBytes;
     }
 
@@ -370,7 +388,7 @@ private:
             mysql_real_query(handle(), "ROLLBACK", 8);  // may fail too; the server rolls back
             outcome.failure = message;
             ok = false;
-        } else if (statementFailed || warnings > 0 || stored != sent) {
+        } else if (statementFailed || warnings > 0 || stored != sent || (mark && mark->oversized)) {
             // LOAD DATA words some refusals its own way ("NULL supplied to NOT NULL
             // column"), and a skipped duplicate is only a warning: the INSERT that follows
             // gives the message every other path gives.
@@ -402,11 +420,13 @@ private:
     std::shared_ptr<LocalInfileGate> gate_;
     const std::string statement_;
     const WaitLimits limits_;
+    const std::optional<size_t> rowLimit_;  // the user's max-allowed-packet
     InfileChannel channel_;
     // The caller's side.
     std::string chunk_;
     size_t chunkLimit_ = kFirstChunkBytes;
-    size_t rows_ = 0;  // in the current batch
+    size_t rows_ = 0;         // in the current batch
+    bool oversized_ = false;  // a row of the current batch was left out for its size
     std::thread writer_;
 };
 
@@ -416,7 +436,8 @@ std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
                                               const std::vector<std::string>& columns,
-                                              const WaitLimits& limits) {
+                                              const WaitLimits& limits,
+                                              std::optional<size_t> rowLimit) {
     // The rows are utf8mb4 like the session: text columns take them without a conversion
     // (measurably cheaper for the server than a binary file), and binary columns take the
     // bytes as they are.
@@ -430,7 +451,7 @@ std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
     }
     statement.push_back(')');
     return std::make_unique<LoadDataStream>(std::move(connection), std::move(gate),
-                                            std::move(statement), limits);
+                                            std::move(statement), limits, rowLimit);
 }
 
 }  // namespace qm::db::mysql

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,13 @@ private:
 };
 
 // A stream into `columns` of `table`; the session belongs to it until it is destroyed.
+// A row whose values take more than `rowLimit` (the user's max-allowed-packet,
+// mysql_packet_limit.h) is not sent: its batch is reported for INSERT, which refuses it.
 std::unique_ptr<RowStream> openLoadDataStream(ConnectionHandle connection,
                                               std::shared_ptr<LocalInfileGate> gate,
                                               const std::string& table,
                                               const std::vector<std::string>& columns,
-                                              const WaitLimits& limits);
+                                              const WaitLimits& limits,
+                                              std::optional<size_t> rowLimit);
 
 }  // namespace qm::db::mysql

@@ -9,6 +9,7 @@
 #include "db/mysql/mysql_handle.h"
 #include "db/mysql/mysql_option_files.h"
 #include "db/mysql/mysql_options.h"
+#include "db/mysql/mysql_packet_limit.h"
 #include "db/mysql/mysql_result.h"
 #include "db/mysql/mysql_row_stream.h"
 #include "db/mysql/mysql_sql.h"
@@ -32,8 +33,6 @@ constexpr const char* kSessionSetup =
 constexpr size_t kPacketMargin = 64 * 1024;
 // Bigger statements gain nothing in speed and cost memory.
 constexpr size_t kMaxStatementBytes = 16 * 1024 * 1024;
-// The client library's own limit on a packet: the server's max_allowed_packet decides.
-constexpr unsigned long kClientPacketLimit = 1024ul * 1024 * 1024;
 
 enum class ApplyPath { Auto, Insert, LoadData };
 
@@ -63,11 +62,12 @@ bool isCharsetName(const std::string& name) {
 class MysqlSession final : public Session {
 public:
     MysqlSession(ConnectionHandle connection, std::string charset, ApplyPath path,
-                 WaitLimits limits, std::string transport)
+                 WaitLimits limits, std::string transport, std::optional<size_t> clientPacket)
         : connection_(std::move(connection)),
           charset_(std::move(charset)),
           limits_(limits),
-          transport_(std::move(transport)) {
+          transport_(std::move(transport)),
+          clientPacket_(clientPacket) {
         gate_->install(handle());
         run(kSessionSetup);
         run(lockWaitStatement(limits_));
@@ -79,11 +79,11 @@ public:
     }
 
     std::unique_ptr<Cursor> query(const std::string& sql) override {
-        return makeCursor(connection_, resultOf(sql, false));
+        return makeCursor(connection_, resultOf(sql, false), clientPacket_);
     }
 
     std::unique_ptr<Cursor> streamQuery(const std::string& sql) override {
-        return makeStreamingCursor(connection_, resultOf(sql, true));
+        return makeStreamingCursor(connection_, resultOf(sql, true), clientPacket_);
     }
 
     // Runs `sql` and takes its result: stored whole, or `streamed` row by row as read.
@@ -128,7 +128,7 @@ public:
             forEachInsertStatement(
                 batch, undoable ? budget_ : 0, escape,
                 [&](const std::string& statement, size_t firstRow, size_t rowCount) {
-                    if (statement.size() >= packet_) {
+                    if (statement.size() >= sendLimit()) {
                         refuse(tooLargeMessage(batch, firstRow, statement.size()), firstRow);
                         return false;
                     }
@@ -178,7 +178,7 @@ public:
         const Escaper escape = appendEscaped;
         forEachInsertStatement(batch, 0, escape,
                                [&](const std::string& statement, size_t row, size_t) {
-                                   if (statement.size() >= packet_)
+                                   if (statement.size() >= sendLimit())
                                        return false;  // refused already for its size
                                    std::string message;
                                    if (sendInsert(statement, message) == Sent::Stored)
@@ -224,7 +224,7 @@ public:
         requireIdle();
         if (!loadData_ || columns.empty() || !transactional(table))
             return nullptr;
-        return openLoadDataStream(connection_, gate_, table, columns, limits_);
+        return openLoadDataStream(connection_, gate_, table, columns, limits_, clientPacket_);
     }
 
     std::string transportDescription() const override { return transport_; }
@@ -278,8 +278,13 @@ private:
         return row ? firstRow + *row - 1 : firstRow;
     }
 
+    // The largest statement that may be sent: under the server's max_allowed_packet and
+    // the user's own limit for the client.
+    size_t sendLimit() const { return std::min(packet_, clientPacket_.value_or(packet_)); }
+
     // A statement the server would not even read: refused here, before it is sent,
-    // since the server answers it by closing the connection.
+    // since the server answers it by closing the connection. Or one over the limit the
+    // user set for the client, which the client library does not keep on what it sends.
     std::string tooLargeMessage(const InsertBatch& batch, size_t row, size_t bytes) const {
         const std::vector<Value>& values = batch.rows[row];
         auto length = [](const Value& v) {
@@ -297,9 +302,12 @@ private:
             if (length(values[c]) > length(values[largest]))
                 largest = c;
         }
-        std::string message = "Row too large for the MySQL server: its INSERT statement needs " +
-                              std::to_string(bytes) + " bytes, and max_allowed_packet is " +
-                              std::to_string(packet_) + " bytes";
+        std::string message =
+            clientPacket_ && *clientPacket_ < packet_
+                ? statementOverLimitMessage(bytes, *clientPacket_)
+                : "Row too large for the MySQL server: its INSERT statement needs " +
+                      std::to_string(bytes) + " bytes, and max_allowed_packet is " +
+                      std::to_string(packet_) + " bytes";
         if (!values.empty() && largest < batch.columns.size()) {
             message += "; column " + batch.columns[largest] + " alone holds " +
                        std::to_string(length(values[largest])) + " bytes";
@@ -322,7 +330,8 @@ private:
         if (cursor->fetch() && cursor->value(0).kind() == Value::Kind::Integer) {
             packet_ = static_cast<size_t>(cursor->value(0).asInteger());
         }
-        const size_t budget = packet_ > 2 * kPacketMargin ? packet_ - kPacketMargin : packet_ / 2;
+        const size_t limit = sendLimit();
+        const size_t budget = limit > 2 * kPacketMargin ? limit - kPacketMargin : limit / 2;
         return std::min(budget, kMaxStatementBytes);
     }
 
@@ -331,7 +340,8 @@ private:
     std::string charset_;
     WaitLimits limits_;
     std::string transport_;
-    size_t packet_ = 1024 * 1024;  // the server's max_allowed_packet
+    size_t packet_ = 1024 * 1024;         // the server's max_allowed_packet
+    std::optional<size_t> clientPacket_;  // the user's max-allowed-packet for the client
     size_t budget_ = 0;
     bool loadData_ = false;
     std::map<std::string, bool> transactional_;  // per target table: may be streamed
@@ -408,8 +418,11 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
     unsigned network = limits.networkSeconds;
     mysql_optionsv(raw, MYSQL_OPT_READ_TIMEOUT, &network);
     mysql_optionsv(raw, MYSQL_OPT_WRITE_TIMEOUT, &network);
-    unsigned long packet = optionSize(files.get("max-allowed-packet")).value_or(kClientPacketLimit);
-    mysql_optionsv(raw, MYSQL_OPT_MAX_ALLOWED_PACKET, &packet);
+    // The library reads any packet the protocol allows: a larger one than its limit would
+    // cost the connection. The user's limit is kept by the session (mysql_packet_limit.h).
+    const std::optional<unsigned long> clientPacket = optionSize(files.get("max-allowed-packet"));
+    size_t protocolPacket = kProtocolPacketLimit;
+    mysql_optionsv(raw, MYSQL_OPT_MAX_ALLOWED_PACKET, &protocolPacket);
     const char* host = !socket.empty() ? kLocalHost : o.host.empty() ? nullptr : o.host.c_str();
     if (mysql_real_connect(raw, host, o.user.c_str(), o.password.c_str(),
                            o.database.empty() ? nullptr : o.database.c_str(), o.port,
@@ -417,8 +430,9 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
         throw Error(lastError(raw));
     }
     requireTls(raw, tls);
-    return std::make_unique<MysqlSession>(std::move(connection), o.charset, path, limits,
-                                          transportText(raw, tls, !socket.empty()));
+    return std::make_unique<MysqlSession>(
+        std::move(connection), o.charset, path, limits, transportText(raw, tls, !socket.empty()),
+        clientPacket ? std::optional<size_t>(*clientPacket) : std::nullopt);
 }
 
 }  // namespace qm::db::mysql
