@@ -73,10 +73,8 @@ Lines catalogueOf(const std::filesystem::path& file) {
 
 class BatchProgramTest : public BatchServerTest {
 protected:
-    // Runs the program with `args` in a desktop session of its own under the scratch folder.
-    ChildResult runProgram(std::vector<std::string> args, const std::filesystem::path& workDir = {},
-                           const ChildSignal& signal = {}) {
-        args.insert(args.begin(), QM_BATCH_PROGRAM);
+    // The environment of a desktop session of its own under the scratch folder.
+    std::map<std::string, std::string> sessionEnvironment() {
         std::map<std::string, std::string> env = {
             {"HOME", (root / "home").string()},
             {"XDG_CONFIG_HOME", configHome.string()},
@@ -89,7 +87,23 @@ protected:
         }
         for (const char* folder : {"home", "data"})
             std::filesystem::create_directories(root / folder);
-        return runChild(args, env, workDir.empty() ? root : workDir, root, signal);
+        return env;
+    }
+
+    // Runs the program with `args` in a desktop session of its own under the scratch folder.
+    ChildResult runProgram(std::vector<std::string> args, const std::filesystem::path& workDir = {},
+                           const ChildSignal& signal = {}) {
+        args.insert(args.begin(), QM_BATCH_PROGRAM);
+        return runChild(args, sessionEnvironment(), workDir.empty() ? root : workDir, root, signal);
+    }
+
+    // A source table BIG of 30 000 rows, long enough to copy for a live line to be drawn.
+    void addBigTable() {
+        source.addTable("BIG",
+                        {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
+        source.exec(
+            "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+            "where n < 30000) select n, 'row ' || n from seq");
     }
 
     std::filesystem::path plainSettings(const batch::BatchSettings& s, const Lines& extra = {}) {
@@ -227,23 +241,15 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
 // On a terminal a live line follows the table in progress on standard error; in a pipe
 // (every other test here) nothing of it is written, and never into the log.
 TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
-    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
-    source.exec(
-        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
-        "where n < 30000) select n, 'row ' || n from seq");
+    addBigTable();
     const std::string file = platform::utf8Of(plainSettings(settings()));
 #ifndef _WIN32
     // (A console cannot be handed to a program started here under Wine, which runs the
     // tests without one: on Windows only the pipe's side is checked.)
     auto quoted = [](const std::string& s) { return "'" + s + "'"; };
     // script(1) runs the program with a pseudo-terminal for its streams.
-    std::map<std::string, std::string> env = {{"HOME", (root / "home").string()},
-                                              {"XDG_CONFIG_HOME", configHome.string()},
-                                              {"XDG_DATA_HOME", (root / "data").string()},
-                                              {"LANG", "C"},
-                                              {"TERM", "dumb"}};
-    if (const char* path = std::getenv("PATH"))
-        env["PATH"] = path;
+    std::map<std::string, std::string> env = sessionEnvironment();
+    env["TERM"] = "dumb";
     const ChildResult onTerminal = runChild(
         {"/usr/bin/script", "-qefc", quoted(QM_BATCH_PROGRAM) + " " + quoted(file), "/dev/null"},
         env, root, root);
@@ -271,18 +277,10 @@ TEST_F(BatchProgramTest, ALiveProgressLineOnATerminalOnly) {
 // column left free: a longer one would wrap, and the next "\r" and erase would clear only
 // its last row, leaving the others on the screen.
 TEST_F(BatchProgramTest, TheLiveLineFitsANarrowTerminal) {
-    source.addTable("BIG", {SampleSource::number("ID", 10, 0), SampleSource::varchar2("NAME", 20)});
-    source.exec(
-        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
-        "where n < 30000) select n, 'row ' || n from seq");
+    addBigTable();
     const std::string file = platform::utf8Of(plainSettings(settings()));
-    std::map<std::string, std::string> env = {{"HOME", (root / "home").string()},
-                                              {"XDG_CONFIG_HOME", configHome.string()},
-                                              {"XDG_DATA_HOME", (root / "data").string()},
-                                              {"LANG", "C"},
-                                              {"TERM", "dumb"}};
-    if (const char* path = std::getenv("PATH"))
-        env["PATH"] = path;
+    std::map<std::string, std::string> env = sessionEnvironment();
+    env["TERM"] = "dumb";
     // script(1) gives the program a pseudo-terminal, which stty makes 20 columns wide.
     const ChildResult r =
         runChild({"/usr/bin/script", "-qefc",
