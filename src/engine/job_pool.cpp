@@ -28,9 +28,12 @@ void JobPool::submit(Task task) {
     taskQueued_.notify_one();
 }
 
-bool JobPool::jobFree() const {
+size_t JobPool::freeJobs() const {
     const std::lock_guard lock(mutex_);
-    return idle_ > queue_.size();
+    // Counted from the tasks, not from the workers waiting: a worker that has not reached
+    // its wait yet (just started, or just done) is free all the same.
+    const size_t taken = queue_.size() + running_;
+    return jobs_.size() > taken ? jobs_.size() - taken : 0;
 }
 
 bool JobPool::busy() const {
@@ -52,9 +55,7 @@ std::optional<std::string> JobPool::takeEscapedError() {
 void JobPool::work(JobConnections& job) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        ++idle_;
         taskQueued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-        --idle_;
         if (closing_)
             return;
         Task task = std::move(queue_.front());

@@ -38,9 +38,10 @@ public:
 
     // Queues a task at the end of the queue.
     void submit(Task task);
-    // True when a job would start a new task at once: one is idle and nothing is queued
-    // for it.
-    bool jobFree() const;
+    // True when a job has no task: none running on it and none queued for it.
+    bool jobFree() const { return freeJobs() > 0; }
+    // How many jobs have no task.
+    size_t freeJobs() const;
     // True while tasks are queued or running.
     bool busy() const;
     // Returns when a task has ended since the last call, or after `longest`.
@@ -56,7 +57,6 @@ private:
     std::condition_variable taskQueued_;
     std::condition_variable taskEnded_;
     std::deque<Task> queue_;
-    size_t idle_ = 0;
     size_t running_ = 0;
     bool ended_ = false;  // a task ended since the last waitForProgress
     bool closing_ = false;

@@ -18,6 +18,7 @@
 #include "engine/copy_rows.h"
 #include "engine/job_pool.h"
 #include "engine/row_ranges.h"
+#include "engine/table_order.h"
 #include "engine/target_name.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -153,7 +154,6 @@ std::vector<std::unique_ptr<engine::JobConnections>> Wizard::openJobs(int jobs,
 int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunSettings& run,
                               std::vector<std::unique_ptr<engine::JobConnections>> jobs) {
     engine::RunLog& log = log_;
-    const int parts = 2 * static_cast<int>(jobs.size());
     std::atomic<bool> stopAll{false};
     DoneTables done;
     std::vector<std::unique_ptr<TableRun>> tables;
@@ -263,13 +263,29 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
         ~StopOnExit() { stop = true; }
     } stopOnExit{stopAll};
 
+    // The MySQL names, and which table keeps a name two would take, are decided in the
+    // list's order, as with one job; the jobs then take the tables largest first.
+    std::vector<std::string> names;
+    std::vector<std::optional<std::string>> refusals;
+    std::vector<engine::TableOrder::Table> sizes;
+    RunTargetNames targets;
+    for (const std::string& T : chosen) {
+        names.push_back(engine::targetName(T, form_["chkuppercase"].checked));
+        refusals.push_back(targets.take(T, names.back()));
+        std::optional<long long> rows;
+        try {
+            rows = oracleconn.session().estimatedRows(T);
+        } catch (const Error&) {
+        }
+        sizes.push_back({T, rows});
+    }
+    engine::TableOrder order(std::move(sizes));
+
     ProgressLine progress(log);
     std::vector<TableRun*> running;
-    RunTargetNames targets;
     int tablesFailed = 0;
     bool stopping = false;
     bool lost = false;
-    size_t next = 0;
     auto put = [&](TableRun& t) {
         progress.put(t.block.lines);
         std::erase(running, &t);
@@ -289,11 +305,12 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             stopping = true;
             stopAll = true;
         }
-        if (!stopping && next < chosen.size() && pool.jobFree()) {
-            const std::string& T = chosen[next++];
-            const std::string N = engine::targetName(T, form_["chkuppercase"].checked);
+        if (!stopping && order.left() > 0 && pool.jobFree()) {
+            const engine::TableOrder::Pick pick = *order.next(pool.freeJobs());
+            const std::string& T = chosen[pick.index];
+            const std::string& N = names[pick.index];
             auto& t = *tables.emplace_back(std::make_unique<TableRun>());
-            if (const std::optional<std::string> refusal = targets.take(T, N)) {
+            if (const std::optional<std::string>& refusal = refusals[pick.index]) {
                 t.block.append(*refusal);
                 t.block.append("");
                 t.table.failed = true;
@@ -306,7 +323,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
                 t.table = engine::prepareTable(T, N, run.table, window, t.block);
                 if (t.table.copiesRows) {
                     const engine::RangePlan plan =
-                        engine::planRanges(oracleconn.session(), T, parts, splitRows);
+                        engine::planRanges(oracleconn.session(), T, pick.ranges, splitRows);
                     if (const std::string line = engine::rangePlanLine(T, plan); !line.empty())
                         t.block.append(line);
                     t.block.append(engine::insertStartLine(N));
@@ -331,7 +348,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
             put(t);
             continue;
         }
-        if (running.empty() && (stopping || next == chosen.size()))
+        if (running.empty() && (stopping || order.left() == 0))
             break;
         if (!running.empty())
             progress.show(progressText(running));
@@ -339,7 +356,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
         pool.waitForProgress(std::chrono::milliseconds(100));
     }
 
-    const size_t left = chosen.size() - next;
+    const size_t left = order.left();
     if (left > 0) {
         if (checkInterrupt()) {
             log.append("The run was interrupted: " + tablesText(left) + " not converted");

@@ -158,6 +158,9 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
     const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
     batch::BatchSettings s = settings();
     s.oracleh = "sqlite:" + platform::utf8Of(sample);
+    // One table: with more than one job it is cut into ranges, which the log shows.
+    s.alltables = "0";
+    s.tables = {"EVENTS"};
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -167,19 +170,10 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
         std::string expected;  // a line of the log, or of standard error
     };
     const Lines split = {"split_rows=1000"};
+    const std::string ranged = "Table EVENTS is copied in 2 ranges of its key EVENT_ID at once";
     const Case cases[] = {
-        {"the file",
-         {},
-         "2",
-         split,
-         0,
-         "Table EVENTS is copied in 4 ranges of its key EVENT_ID at once"},
-        {"the command line over the file",
-         {"--jobs", "3"},
-         "2",
-         split,
-         0,
-         "Table EVENTS is copied in 6 ranges of its key EVENT_ID at once"},
+        {"the file", {}, "2", split, 0, ranged},
+        {"the command line over the file", {"--jobs", "2"}, "1", split, 0, ranged},
         {"one job", {"--jobs=1"}, "4", split, 0, "Insert table EVENTS 30000 Rows ...Done"},
         {"a bad option",
          {"--jobs", "0"},
@@ -227,8 +221,10 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
         const bool inLog = std::find(log.begin(), log.end(), c.expected) != log.end();
         EXPECT_TRUE(inLog || r.err.find(c.expected) != std::string::npos)
             << r.err << fileBytes(logPath);
+        const bool cut = std::find(log.begin(), log.end(), ranged) != log.end();
+        EXPECT_EQ(cut, c.expected == ranged) << fileBytes(logPath);
         if (c.status == 0) {
-            EXPECT_EQ(tablesInMySql(), catalogueOf(sample));
+            EXPECT_EQ(tablesInMySql(), Lines{"EVENTS"});
             EXPECT_EQ(rowCount("EVENTS"), 30000);
             EXPECT_EQ(log.end()[-2],
                       "Wizard has migrated your Oracle database to MySQL server successfully.");

@@ -12,6 +12,7 @@
 
 #include "db/sqlite/sqlite_session.h"
 #include "engine/row_ranges.h"
+#include "engine/table_order.h"
 #include "platform/text.h"
 #include "server_wizard.h"
 
@@ -129,16 +130,31 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
         EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
         for (const std::string& t : tables)
             EXPECT_EQ(contents(t), oneJob[t]) << t;
-        const std::string ranges = std::to_string(2 * jobs) + " ranges";
-        EXPECT_TRUE(logHas("Table KEYED is copied in " + ranges + " of its key ID at once"));
-        EXPECT_TRUE(logHas("Table HEAP is copied in " + ranges + " of rowid at once"));
-        EXPECT_TRUE(logHas("Table CODES is copied in " + ranges + " of rowid at once"));
+        // As many tables as jobs or more: each whole, none cut.
+        for (const std::string& line : log())
+            EXPECT_EQ(line.find(" ranges of "), std::string::npos) << line;
         EXPECT_TRUE(logHas("Insert table KEYED 3500 Rows ...Done"));
         EXPECT_TRUE(logHas("Verify table HEAP 2600 Rows ...Done"));
         EXPECT_TRUE(logHas("Insert table TINY 4 Rows ...Done"));
         expectBlocksWhole(tables);
         const Lines lines = log();
         EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
+    }
+
+    // A table alone with spare jobs is cut, each way it can be: the same rows again.
+    const std::string ranges =
+        std::to_string(engine::TableOrder::kMostRangesOfOneTable) + " ranges";
+    const std::map<std::string, std::string> cutBy = {
+        {"KEYED", "its key ID"}, {"HEAP", "rowid"}, {"CODES", "rowid"}};
+    for (const auto& [table, by] : cutBy) {
+        SCOPED_TRACE(table);
+        useJobs(4);
+        (*this)["chkverify"].checked = true;
+        convert({table});
+        EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+        EXPECT_TRUE(logHas("Table " + table + " is copied in " + ranges + " of " + by + " at once"))
+            << ::testing::PrintToString(log());
+        EXPECT_EQ(contents(table), oneJob[table]);
     }
 }
 
@@ -149,7 +165,8 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     sourceTable("BAD", 4000);
     source.addIndex("BAD_PK", "BAD", "UNIQUE", {"ID"});
     source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 3333");
-    useJobs(2);
+    // Two tables, three jobs: the larger, BAD, takes the spare job and is cut.
+    useJobs(3);
     convert({"BAD", "GOOD"});
     EXPECT_EQ(form->failedTables, 1);
     const long long stored = rowCount("`BAD`");
@@ -165,7 +182,7 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     ASSERT_GE(lines.end() - insert, 4);
     const std::string refusal = insert[1];
     EXPECT_TRUE(refusal.starts_with("Data too long for column 'NAME'")) << refusal;
-    EXPECT_NE(refusal.find("of table BAD, in the range \"ID\" >= 3001"), std::string::npos)
+    EXPECT_NE(refusal.find("of table BAD, in the range \"ID\" >= 2001"), std::string::npos)
         << refusal;
     EXPECT_EQ(insert[2], refusal);
     EXPECT_EQ(insert[3], "");
@@ -279,15 +296,31 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
         "where n < 30000) select printf('%06d', 7 * n), 'row ' || n from seq");
     // A missing key belongs to one range too.
     source.exec("insert into TXT values (null, 'null')");
-    useJobs(4, 10000);
+    useJobs(8, 10000);
     (*this)["chkverify"].checked = true;
     convert({"TXT"});
     EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
     EXPECT_EQ(rowCount("`TXT`"), 30001);
     EXPECT_EQ(rowCount("(select distinct K from `TXT`) d"), 30001);
-    EXPECT_TRUE(logHas("Table TXT is copied in 8 ranges of its key K at once"))
+    EXPECT_TRUE(logHas("Table TXT is copied in " +
+                       std::to_string(engine::TableOrder::kMostRangesOfOneTable) +
+                       " ranges of its key K at once"))
         << ::testing::PrintToString(log());
     EXPECT_TRUE(logHas("Insert table TXT 30001 Rows ...Done")) << ::testing::PrintToString(log());
+
+    // Cut finer, as a source with more jobs to spare would be: the ranges still hold each
+    // row once (with plain bounds, '105004' < '37501' as texts and they overlapped).
+    const std::unique_ptr<db::Session> session = db::sqlite::open(source.file().string());
+    const engine::RangePlan plan = engine::planRanges(*session, "TXT", 8, 10000);
+    ASSERT_EQ(plan.conditions.size(), 8u);
+    long long held = 0;
+    for (const std::string& condition : plan.conditions) {
+        const std::unique_ptr<db::Cursor> c =
+            session->query("select count(*) from \"TXT\" where " + condition);
+        ASSERT_TRUE(c->fetch());
+        held += c->value(0).asInteger();
+    }
+    EXPECT_EQ(held, 30001);
 }
 
 // The guard behind every way of cutting: ranges that stored another number of rows than

@@ -1,0 +1,27 @@
+#include "engine/table_order.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qm::engine {
+
+TableOrder::TableOrder(std::vector<Table> tables) : order_(tables.size()) {
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    std::stable_sort(order_.begin(), order_.end(), [&tables](size_t a, size_t b) {
+        return tables[a].rows.value_or(-1) > tables[b].rows.value_or(-1);
+    });
+}
+
+std::optional<TableOrder::Pick> TableOrder::next(size_t freeJobs) {
+    if (taken_ == order_.size())
+        return std::nullopt;
+    const size_t tablesLeft = left();
+    const size_t index = order_[taken_++];
+    if (tablesLeft >= freeJobs)
+        return Pick{index, 1};
+    // Every later table keeps a free job of its own; this one may take the rest.
+    const size_t spare = freeJobs - tablesLeft + 1;
+    return Pick{index, static_cast<int>(std::min<size_t>(spare, kMostRangesOfOneTable))};
+}
+
+}  // namespace qm::engine
