@@ -53,11 +53,15 @@ TEST_F(WindowProgramTest, AFailedStepIsShownWithItsLogAlreadyWritten) {
     std::string logWhenShown;
     std::thread person([&] {
         for (int i = 0; i < 600 && !finished; ++i, ::Sleep(100)) {
+            // The box is there before it is shown and before its text is set: read it once
+            // a person could.
             HWND shown = ::FindWindowW(L"#32770", L"Quillmere 4.0");
-            if (shown == nullptr)
+            if (shown == nullptr || !::IsWindowVisible(shown))
+                continue;
+            box = describeMessageBox(shown);
+            if (box.text.empty() || !box.icon)
                 continue;
             logWhenShown = fileBytes(logPath);
-            box = describeMessageBox(shown);
             ::PostMessageW(shown, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             for (int j = 0; j < 100 && !finished; ++j, ::Sleep(100)) {
                 if (HWND main = ::FindWindowW(L"QuillmereWindow", L"Quillmere 4.0");
