@@ -19,9 +19,13 @@ std::optional<TableOrder::Pick> TableOrder::next(size_t freeJobs) {
     const size_t index = order_[taken_++];
     if (tablesLeft >= freeJobs)
         return Pick{index, 1};
-    // Every later table keeps a free job of its own; this one may take the rest.
-    const size_t spare = freeJobs - tablesLeft + 1;
-    return Pick{index, static_cast<int>(std::min<size_t>(spare, kMostRangesOfOneTable))};
+    return Pick{index, freeJobs - tablesLeft + 1};
+}
+
+int rangesWorthCopying(size_t jobs, bool targetHasClusteredKey) {
+    if (!targetHasClusteredKey)
+        return 1;
+    return static_cast<int>(std::clamp<size_t>(jobs, 1, kMostRangesOfOneTable));
 }
 
 }  // namespace qm::engine

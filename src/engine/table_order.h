@@ -2,11 +2,14 @@
 // on one table at once.
 //
 // Whole tables first, largest first (by the source's own row figure): N jobs copy N
-// different tables, each into its own target, which the server takes in parallel. A table
-// is cut into ranges only at the tail of the run, when fewer tables are left than free
-// jobs, and then into no more ranges than writers into one table help: ranges of one table
-// all append to the same target table (it has no key while its rows load; its indexes
-// follow them), and past a few writers the server gains nothing.
+// different tables, each into a target table of its own, which the server takes in
+// parallel. Only at the tail of the run, when fewer tables are left than free jobs, may a
+// table take more than one job, and then only where more writers into one table help.
+// Measured on MariaDB 10.11 (15 cores, 2 M rows, bench/): into a table without a key, as
+// every table the run creates is while its rows load (its indexes follow them), 2, 4 and 8
+// LOAD DATA streams at once gave 0.77, 0.76 and 0.70 times one stream, since every row
+// goes to the end of one hidden clustered index; into a table whose primary key exists
+// before the rows, ranges of that key gave 1.26, 2.12 and 2.90 times.
 #pragma once
 
 #include <cstddef>
@@ -25,15 +28,13 @@ public:
     // Largest first; a table without a figure after those with one; otherwise as listed.
     explicit TableOrder(std::vector<Table> tables);
 
-    // The most ranges of one table worth copying at once.
-    static constexpr int kMostRangesOfOneTable = 2;
-
     struct Pick {
         size_t index;  // in the list the order was made of
-        int ranges;    // 1: copied whole
+        size_t jobs;   // the most jobs it may take: 1 unless the run is at its tail
     };
     // The next table, for a job that is free now with `freeJobs` free in all (1 or more):
-    // in ranges only when it and the tables after it are fewer than the free jobs.
+    // more than one job only when it and the tables after it are fewer than the free jobs,
+    // each later table keeping one.
     std::optional<Pick> next(size_t freeJobs);
 
     // How many tables have not been taken.
@@ -43,5 +44,12 @@ private:
     std::vector<size_t> order_;  // list positions, in the order they are taken
     size_t taken_ = 0;
 };
+
+// The most ranges measured to help in one target table with a clustered key.
+constexpr size_t kMostRangesOfOneTable = 8;
+
+// How many ranges of one table `jobs` free jobs copy at once: one into a target without a
+// clustered key (more writers there are slower), up to kMostRangesOfOneTable into one with.
+int rangesWorthCopying(size_t jobs, bool targetHasClusteredKey);
 
 }  // namespace qm::engine

@@ -59,6 +59,15 @@ void executeStatement(db::SqlDataSet& mysqlexec, const std::string& sql) {
 
 }  // namespace
 
+bool hasClusteredKey(db::Session& mysql, const std::string& mySqlName) {
+    const std::unique_ptr<db::Cursor> keys = mysql.query(
+        "select index_name from information_schema.statistics where table_schema = database() "
+        "and table_name = '" +
+        mysqlLiteral(mySqlName) +
+        "' and non_unique = 0 group by index_name having sum(nullable = 'YES') = 0 limit 1");
+    return keys->fetch();
+}
+
 std::string TargetTables::statementText() const {
     return text::join(statement, "\r\n");
 }

@@ -23,6 +23,11 @@ struct StepFailure {
     bool lockWait = false;
 };
 
+// Whether the MySQL table has a clustered key: a primary key, or a unique key of columns
+// that cannot be NULL (InnoDB then clusters the rows by it). Without one the rows go to the
+// end of a hidden row id, one writer at a time.
+bool hasClusteredKey(db::Session& mysql, const std::string& mySqlName);
+
 class TargetTables {
 public:
     explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}

@@ -322,8 +322,12 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
                 engine::TableWorkspace window = workspace();
                 t.table = engine::prepareTable(T, N, run.table, window, t.block);
                 if (t.table.copiesRows) {
+                    // A table this run creates has no key while its rows load.
+                    const bool keyed = pick.jobs > 1 && t.table.merged &&
+                                       engine::hasClusteredKey(mysqlconnect.session(), N);
                     const engine::RangePlan plan =
-                        engine::planRanges(oracleconn.session(), T, pick.ranges, splitRows);
+                        engine::planRanges(oracleconn.session(), T,
+                                           engine::rangesWorthCopying(pick.jobs, keyed), splitRows);
                     if (const std::string line = engine::rangePlanLine(T, plan); !line.empty())
                         t.block.append(line);
                     t.block.append(engine::insertStartLine(N));

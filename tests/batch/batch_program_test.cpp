@@ -158,9 +158,11 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
     const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
     batch::BatchSettings s = settings();
     s.oracleh = "sqlite:" + platform::utf8Of(sample);
-    // One table: with more than one job it is cut into ranges, which the log shows.
+    // One table, merged into a target whose primary key is there before the rows: with more
+    // than one job it is cut into ranges, which the log shows.
     s.alltables = "0";
     s.tables = {"EVENTS"};
+    s.processtable = "1";
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -211,6 +213,12 @@ TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
         SCOPED_TRACE(c.name);
         for (const std::string& t : tablesInMySql())
             session().execute("drop table `" + t + "`");
+        if (c.status == 0) {
+            session().execute(
+                "create table EVENTS (EVENT_ID decimal(10,0) primary key, EMPLOYEE_ID "
+                "decimal(6,0), EVENT_KIND varchar(20), OCCURRED_AT datetime(6), AMOUNT "
+                "decimal(10,2), SEQUENCE_NO bigint, NOTE varchar(200)) engine=InnoDB");
+        }
         std::filesystem::remove(logPath);
         std::vector<std::string> args = c.options;
         s.jobs = c.jobs;

@@ -31,19 +31,25 @@ protected:
     // Everything that can tell two copies of a table apart: the rows in key order and the
     // indexes (name, position, column, uniqueness).
     Lines contents(const std::string& table) {
-        Lines out;
-        for (const Row& row : query("select * from `" + table + "` order by 1, 2")) {
-            std::string line;
-            for (const db::Value& v : row)
-                line += (v.isNull() ? std::string("NULL") : v.toText()) + "|";
-            out.push_back(line);
-        }
+        Lines out = rowsOf(table);
         for (const Row& row : query("select index_name, seq_in_index, column_name, non_unique "
                                     "from information_schema.statistics where table_schema = "
                                     "database() and table_name = " +
                                     sqlQuote(table) + " order by index_name, seq_in_index")) {
             out.push_back("index " + row[0].toText() + " " + row[1].toText() + " " +
                           row[2].toText() + " " + row[3].toText());
+        }
+        return out;
+    }
+
+    // The rows in key order.
+    Lines rowsOf(const std::string& table) {
+        Lines out;
+        for (const Row& row : query("select * from `" + table + "` order by 1, 2")) {
+            std::string line;
+            for (const db::Value& v : row)
+                line += (v.isNull() ? std::string("NULL") : v.toText()) + "|";
+            out.push_back(line);
         }
         return out;
     }
@@ -118,8 +124,11 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
     convert(tables);
     ASSERT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
     std::map<std::string, Lines> oneJob;
-    for (const std::string& t : tables)
+    std::map<std::string, Lines> oneJobRows;
+    for (const std::string& t : tables) {
         oneJob[t] = contents(t);
+        oneJobRows[t] = rowsOf(t);
+    }
     ASSERT_EQ(oneJob["KEYED"].size(), 3500u + 3u);
 
     for (int jobs : {2, 3}) {
@@ -141,21 +150,39 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
         EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
     }
 
-    // A table alone with spare jobs is cut, each way it can be: the same rows again.
-    const std::string ranges =
-        std::to_string(engine::TableOrder::kMostRangesOfOneTable) + " ranges";
-    const std::map<std::string, std::string> cutBy = {
-        {"KEYED", "its key ID"}, {"HEAP", "rowid"}, {"CODES", "rowid"}};
-    for (const auto& [table, by] : cutBy) {
-        SCOPED_TRACE(table);
+    // A table alone with spare jobs, merged into a target whose primary key is there
+    // before the rows, is cut, each way it can be: the same rows again.
+    struct Cut {
+        const char* table;
+        const char* by;
+        const char* target;
+    };
+    const Cut cuts[] = {
+        {"KEYED", "its key ID", "(`ID` decimal(10,0) primary key, `NAME` varchar(40))"},
+        {"HEAP", "rowid", "(`ID` decimal(10,0) primary key, `NAME` varchar(40))"},
+        {"CODES", "rowid", "(`CODE` varchar(10) primary key, `N` decimal(6,0))"},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.table);
+        exec(std::string("drop table `") + c.table + "`");
+        exec(std::string("create table `") + c.table + "` " + c.target + " engine=InnoDB");
         useJobs(4);
+        (*this)["processtable"].itemIndex = 1;  // Merge
         (*this)["chkverify"].checked = true;
-        convert({table});
+        convert({c.table});
         EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
-        EXPECT_TRUE(logHas("Table " + table + " is copied in " + ranges + " of " + by + " at once"))
+        EXPECT_TRUE(logHas(std::string("Table ") + c.table + " is copied in 4 ranges of " + c.by +
+                           " at once"))
             << ::testing::PrintToString(log());
-        EXPECT_EQ(contents(table), oneJob[table]);
+        EXPECT_EQ(rowsOf(c.table), oneJobRows[c.table]);
     }
+    // Created by the run, a table has no key while its rows load: more writers would be
+    // slower, so it is copied in one stream whatever the jobs.
+    useJobs(4);
+    convert({"KEYED"});
+    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    for (const std::string& line : log())
+        EXPECT_EQ(line.find(" ranges of "), std::string::npos) << line;
 }
 
 // One refused row in one range: the other ranges stop, the table fails with the refusal
@@ -165,8 +192,11 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     sourceTable("BAD", 4000);
     source.addIndex("BAD_PK", "BAD", "UNIQUE", {"ID"});
     source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 3333");
-    // Two tables, three jobs: the larger, BAD, takes the spare job and is cut.
+    // Two tables, three jobs: the larger, BAD, takes the spare job and, merged into a
+    // target with its primary key, is cut.
+    exec("create table `BAD` (`ID` decimal(10,0) primary key, `NAME` varchar(40)) engine=InnoDB");
     useJobs(3);
+    (*this)["processtable"].itemIndex = 1;  // Merge
     convert({"BAD", "GOOD"});
     EXPECT_EQ(form->failedTables, 1);
     const long long stored = rowCount("`BAD`");
@@ -302,10 +332,6 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
     EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
     EXPECT_EQ(rowCount("`TXT`"), 30001);
     EXPECT_EQ(rowCount("(select distinct K from `TXT`) d"), 30001);
-    EXPECT_TRUE(logHas("Table TXT is copied in " +
-                       std::to_string(engine::TableOrder::kMostRangesOfOneTable) +
-                       " ranges of its key K at once"))
-        << ::testing::PrintToString(log());
     EXPECT_TRUE(logHas("Insert table TXT 30001 Rows ...Done")) << ::testing::PrintToString(log());
 
     // Cut finer, as a source with more jobs to spare would be: the ranges still hold each

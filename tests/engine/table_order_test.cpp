@@ -1,5 +1,5 @@
 // The order in which the jobs take the tables: largest first, whole while tables are left
-// for every free job, in ranges only at the tail.
+// for every free job, more jobs for one table only at the tail.
 #include "engine/table_order.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace qm::engine {
 namespace {
 
 // The picks of a run in which every table, once taken, holds its jobs to the end: the
-// free jobs go down by the ranges each pick takes.
+// free jobs go down by the jobs each pick takes.
 std::vector<std::string> picks(const std::vector<TableOrder::Table>& tables, size_t jobs) {
     TableOrder order(tables);
     std::vector<std::string> out;
@@ -20,8 +20,8 @@ std::vector<std::string> picks(const std::vector<TableOrder::Table>& tables, siz
         const std::optional<TableOrder::Pick> pick = order.next(free);
         if (!pick)
             break;
-        out.push_back(tables[pick->index].name + "x" + std::to_string(pick->ranges));
-        free -= std::min<size_t>(free, pick->ranges);
+        out.push_back(tables[pick->index].name + "x" + std::to_string(pick->jobs));
+        free -= std::min<size_t>(free, pick->jobs);
     }
     return out;
 }
@@ -31,7 +31,7 @@ TEST(TableOrder, LargestFirstWholeWhileTablesAreLeftForEveryJob) {
         const char* name;
         std::vector<TableOrder::Table> tables;
         size_t jobs;
-        std::vector<std::string> expected;  // "table x ranges", in the order taken
+        std::vector<std::string> expected;  // "table x jobs", in the order taken
     };
     const Case cases[] = {
         {"as many tables as jobs: each whole, largest first",
@@ -42,10 +42,7 @@ TEST(TableOrder, LargestFirstWholeWhileTablesAreLeftForEveryJob) {
          {{"A", 100}, {"B", 5000000}, {"C", 300}},
          2,
          {"Bx1", "Cx1"}},
-        {"one table, many jobs: it alone is cut, as far as ranges help",
-         {{"BIG", 8000000}},
-         8,
-         {"BIGx" + std::to_string(TableOrder::kMostRangesOfOneTable)}},
+        {"one table, many jobs: it may take them all", {{"BIG", 8000000}}, 8, {"BIGx8"}},
         {"one job: always whole", {{"A", 9}, {"B", 10}}, 1, {"Bx1"}},
         {"two tables, three jobs: the larger takes the spare job",
          {{"SMALL", 10}, {"LARGE", 1000}},
@@ -74,12 +71,26 @@ TEST(TableOrder, JobsThatComeFreeTakeTheNextTable) {
     EXPECT_EQ(order.left(), 2u);
     const TableOrder::Pick c = *order.next(1);
     EXPECT_EQ(c.index, 2u);
-    EXPECT_EQ(c.ranges, 1);
+    EXPECT_EQ(c.jobs, 1u);
     // B and C done: A is the last table, and both jobs are free.
     const TableOrder::Pick a = *order.next(2);
     EXPECT_EQ(a.index, 0u);
-    EXPECT_EQ(a.ranges, std::min(2, TableOrder::kMostRangesOfOneTable));
+    EXPECT_EQ(a.jobs, 2u);
     EXPECT_FALSE(order.next(2));
+}
+
+// More writers into one table help only where it has a clustered key while its rows load.
+TEST(TableOrder, RangesOnlyIntoATableWithAClusteredKey) {
+    struct Case {
+        size_t jobs;
+        bool keyed;
+        int ranges;
+    };
+    for (const Case& c : {Case{1, true, 1}, Case{2, true, 2}, Case{8, true, 8}, Case{15, true, 8},
+                          Case{2, false, 1}, Case{8, false, 1}}) {
+        SCOPED_TRACE(std::to_string(c.jobs) + (c.keyed ? " keyed" : " keyless"));
+        EXPECT_EQ(rangesWorthCopying(c.jobs, c.keyed), c.ranges);
+    }
 }
 
 }  // namespace
