@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 
 #include "bench/child_process.h"
@@ -48,6 +49,23 @@ void writeBatchSettingsFile(const std::filesystem::path& file, const ServerSetti
         throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string tablesCut(const std::filesystem::path& log) {
+    // The program's own line: "Table SALES is copied in 8 ranges of its key SALE_ID at once".
+    static const std::regex line(R"(^Table (.+) is copied in ([0-9]+) ranges of .* at once\r?$)");
+    std::ifstream in(log, std::ios::binary);
+    std::string text;
+    std::string cut;
+    std::smatch match;
+    while (std::getline(in, text)) {
+        if (!std::regex_match(text, match, line))
+            continue;
+        if (!cut.empty())
+            cut += ", ";
+        cut += match[1].str() + " " + match[2].str();
+    }
+    return cut;
+}
+
 BatchMeasurement measureBatch(const std::filesystem::path& program,
                               const std::filesystem::path& settingsFile,
                               const ServerSettings& server, const BatchSettings& settings, int jobs,
@@ -88,7 +106,9 @@ BatchMeasurement measureBatch(const std::filesystem::path& program,
     m.run.seconds = child.seconds;
     m.run.cpu.client = child.cpuSeconds;
     m.run.cpu.server = cpu.server;
-    m.peakRssKb = child.peakRssKb;
+    m.forkRssKb = child.forkRssKb;
+    m.peakRssKb = child.peakRssKb > child.forkRssKb ? child.peakRssKb : 0;
+    m.cut = tablesCut(std::filesystem::path(settingsFile).replace_extension(".log"));
     return m;
 }
 

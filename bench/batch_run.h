@@ -42,13 +42,20 @@ void writeBatchSettingsFile(const std::filesystem::path& file, const ServerSetti
 struct BatchMeasurement {
     // The program knows no --jobs option yet: nothing was measured.
     bool jobsRefused = false;
-    Measurement run;  // rows as asked; cpu.client is the program's processor time
-    long peakRssKb = 0;
+    Measurement run;     // rows as asked; cpu.client is the program's processor time
+    long peakRssKb = 0;  // 0 when the benchmark's own memory at the fork hid it (forkRssKb)
+    long forkRssKb = 0;
+    std::string cut;  // the tables the run copied in ranges (tablesCut of its log)
 };
+
+// The tables a run log says were copied in ranges, with how many: "BENCH_A 2, BENCH 4" in
+// the order of the log, "" when none was (or the log cannot be read).
+std::string tablesCut(const std::filesystem::path& log);
 
 // Writes `settingsFile` (writeBatchSettingsFile) and runs `program` on it, with "--jobs N"
 // when `jobs` is not 1, timed from its start to its end. Its output goes next to the
-// settings file with the extension ".out", as its log goes there with ".log".
+// settings file with the extension ".out", as its log goes there with ".log", which is read
+// for the tables cut into ranges.
 // std::runtime_error with the end of its output when it fails.
 BatchMeasurement measureBatch(const std::filesystem::path& program,
                               const std::filesystem::path& settingsFile,

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "batch/settings_file.h"
 #include "bench/batch_run.h"
@@ -87,6 +88,25 @@ TEST(ChildProcess, ASignalOrAMissingProgramIsNoSuccess) {
     const ChildRun missing = runChild({(dir.path() / "no-such-program").string()}, output);
     EXPECT_EQ(missing.exitStatus, 127);
     EXPECT_NE(fileText(output).find("cannot execute"), std::string::npos);
+}
+
+// Until it execs, a child's pages are the parent's: a benchmark holding much memory when it
+// starts the program would otherwise report its own memory as the program's peak.
+TEST(ProgramRun, APeakNoHigherThanTheBenchmarksOwnAtTheForkIsNotReported) {
+    TempDir dir;
+    const fs::path program = dir.path() / "quiet-program";
+    std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(program, fs::perms::owner_all);
+    constexpr size_t kHeld = 64 << 20;
+    std::vector<char> held(kHeld, 1);
+    const BatchMeasurement m =
+        measureBatch(program, dir.path() / "run.qmset", someServer(),
+                     {dir.path() / "source.sqlite", ExistingTables::Overwrite, {}}, 1, 10);
+    EXPECT_GE(m.forkRssKb, static_cast<long>(kHeld / 1024));
+    EXPECT_EQ(m.peakRssKb, 0);
+    EXPECT_EQ(m.run.rows, 10);
+    EXPECT_EQ(m.cut, "");
+    EXPECT_EQ(held[kHeld / 2], 1);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ public:
     void appendEscaped(std::string& out, std::string_view text);
 
     pid_t serverPid() const { return serverPid_; }
+    // The connection itself, for what this class does not wrap (the LOCAL-file handler).
+    MYSQL* handle() { return mysql_.get(); }
 
 private:
     struct Closer {

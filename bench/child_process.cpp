@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -60,6 +61,17 @@ double seconds(const timeval& t) {
     ::_exit(127);
 }
 
+// VmRSS of /proc/self/status; 0 when it cannot be read.
+long ownRssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string ChildRun::ending() const {
@@ -81,6 +93,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::p
     // Whatever sits in the stdio buffers would otherwise be written twice.
     std::fflush(nullptr);
 
+    const long forkRssKb = ownRssKb();
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child < 0)
@@ -102,6 +115,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::filesystem::p
         run.signal = WTERMSIG(status);
     }
     run.peakRssKb = usage.ru_maxrss;
+    run.forkRssKb = forkRssKb;
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return run;
 }

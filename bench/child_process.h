@@ -14,6 +14,9 @@ struct ChildRun {
     int signal = 0;       // the signal that ended it, else 0
     double seconds = 0;   // from fork to its end
     long peakRssKb = 0;
+    // This process's resident memory when it forked: until the child execs, the kernel
+    // counts those pages as the child's, so a peak no higher than this is not the child's.
+    long forkRssKb = 0;
     double cpuSeconds = 0;  // user and system time
 
     bool succeeded() const { return exitStatus == 0; }

@@ -10,22 +10,25 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: parallel_bench --server-env FILE --program FILE --work DIR [--rows N]\n"
-    "                      [--big-rows N] [--sales-rows N] [--jobs LIST] [--split-jobs LIST]\n"
-    "                      [--split-rows N] [--repeat N] [--only LIST]\n"
-    "                      [--index-build each|alter] [--keep-tables]\n"
+    "                      [--small-rows N] [--big-rows N] [--writers-rows N]\n"
+    "                      [--sales-rows N] [--widths LIST] [--split-rows N] [--repeat N]\n"
+    "                      [--only LIST] [--index-build each|alter] [--keep-tables]\n"
     "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
     "  --program FILE     the quillmere-batch to measure\n"
     "  --work DIR         where the sources, LOAD DATA files, settings files and logs go\n"
-    "  --rows N           rows of each of the four tables (default 1000000)\n"
-    "  --big-rows N       rows of the one big table (default 4 x --rows)\n"
-    "  --sales-rows N     rows of the sales table (default --rows)\n"
-    "  --jobs LIST        jobs for the four tables (default 1,2,4)\n"
-    "  --split-jobs LIST  jobs for the big table (default 1,2)\n"
-    "  --split-rows N     split_rows for the big table (default 200000, at most half the\n"
-    "                     table, so that it is split)\n"
+    "  --rows N           rows of each of the eight equal tables (default 250000)\n"
+    "  --small-rows N     rows of each of the seven small tables of the uneven eight; the\n"
+    "                     big one has 8 x N (default 125000)\n"
+    "  --big-rows N       rows of the one big table alone (default 2000000)\n"
+    "  --writers-rows N   rows of the one table of the writers part (default --big-rows)\n"
+    "  --sales-rows N     rows of the sales table (default 1000000)\n"
+    "  --widths LIST      jobs and LOAD DATA streams (default 1,2,4,8); a width above the\n"
+    "                     machine's cores (nproc) is left out, and the report says so\n"
+    "  --split-rows N     the program's split_rows in the equal, uneven and big parts\n"
+    "                     (default: the program's own)\n"
     "  --repeat N         every measurement N times; the median time is reported (default 1)\n"
-    "  --only LIST        some of four,one,sales (default all three)\n"
-    "  --index-build      the yardstick's indexes: one CREATE INDEX each (each, the\n"
+    "  --only LIST        some of equal,uneven,big,writers,sales (default all)\n"
+    "  --index-build      the sales yardstick's indexes: one CREATE INDEX each (each, the\n"
     "                     statements the program issues) or one ALTER TABLE (alter)\n"
     "  --keep-tables      leave the last tables of each part in the database\n";
 
@@ -52,15 +55,17 @@ std::vector<std::string> split(std::string_view text, char separator) {
     }
 }
 
-std::vector<int> jobsList(std::string_view text, std::string_view option) {
-    std::vector<int> jobs;
+// Rising, each once, as the report's rows go.
+std::vector<int> widthList(std::string_view text, std::string_view option) {
+    std::set<int> widths;
     for (const std::string& item : split(text, ',')) {
         const int64_t n = positiveNumber(item, option);
         if (n > 64)
-            throw std::invalid_argument(std::string(option) + ": " + item + " jobs is too many");
-        jobs.push_back(static_cast<int>(n));
+            throw std::invalid_argument(std::string(option) + ": " + item +
+                                        " is too many (64 jobs at most)");
+        widths.insert(static_cast<int>(n));
     }
-    return jobs;
+    return {widths.begin(), widths.end()};
 }
 
 }  // namespace
@@ -82,14 +87,16 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
             o.work = value();
         } else if (arg == "--rows") {
             o.rows = positiveNumber(value(), arg);
+        } else if (arg == "--small-rows") {
+            o.smallRows = positiveNumber(value(), arg);
         } else if (arg == "--big-rows") {
             o.bigRows = positiveNumber(value(), arg);
+        } else if (arg == "--writers-rows") {
+            o.writersRows = positiveNumber(value(), arg);
         } else if (arg == "--sales-rows") {
             o.salesRows = positiveNumber(value(), arg);
-        } else if (arg == "--jobs") {
-            o.jobs = jobsList(value(), arg);
-        } else if (arg == "--split-jobs") {
-            o.splitJobs = jobsList(value(), arg);
+        } else if (arg == "--widths") {
+            o.widths = widthList(value(), arg);
         } else if (arg == "--split-rows") {
             o.splitRows = positiveNumber(value(), arg);
         } else if (arg == "--repeat") {
@@ -97,9 +104,9 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
         } else if (arg == "--only") {
             o.parts.clear();
             for (const std::string& part : split(value(), ',')) {
-                if (part != "four" && part != "one" && part != "sales")
-                    throw std::invalid_argument("--only takes four, one and sales, not '" + part +
-                                                "'");
+                if (!kParallelParts.contains(part))
+                    throw std::invalid_argument(
+                        "--only takes equal, uneven, big, writers and sales, not '" + part + "'");
                 o.parts.insert(part);
             }
         } else if (arg == "--index-build") {

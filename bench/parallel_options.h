@@ -14,18 +14,22 @@ namespace qm::bench {
 // the statements the program issues, or all of them in one ALTER TABLE.
 enum class IndexBuild { OneStatementEach, OneAlterTable };
 
+// The parts of a run, as --only names them.
+inline const std::set<std::string> kParallelParts = {"equal", "uneven", "big", "writers", "sales"};
+
 struct ParallelOptions {
     std::filesystem::path serverEnv;
     std::filesystem::path program;
     std::filesystem::path work;
-    int64_t rows = 1'000'000;          // each of the four tables
-    std::optional<int64_t> bigRows;    // none: 4 x rows
-    std::optional<int64_t> salesRows;  // none: rows
-    std::vector<int> jobs = {1, 2, 4};
-    std::vector<int> splitJobs = {1, 2};
-    std::optional<int64_t> splitRows;  // none: 200 000, at most half the big table
+    int64_t rows = 250'000;              // each of the eight equal tables
+    int64_t smallRows = 125'000;         // each small table of the uneven eight; the big one 8x
+    int64_t bigRows = 2'000'000;         // the one big table alone
+    std::optional<int64_t> writersRows;  // the one table of the writers part; none: bigRows
+    int64_t salesRows = 1'000'000;
+    std::vector<int> widths = {1, 2, 4, 8};  // rising, each once
+    std::optional<int64_t> splitRows;        // the program's split_rows in the three cases
     int64_t repeat = 1;
-    std::set<std::string> parts = {"four", "one", "sales"};
+    std::set<std::string> parts = kParallelParts;
     IndexBuild indexBuild = IndexBuild::OneStatementEach;
     bool keepTables = false;
 };

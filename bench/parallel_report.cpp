@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace qm::bench {
 
@@ -48,8 +50,9 @@ void printSection(const ReportSection& section) {
         std::printf("  %s\n", note.c_str());
 }
 
-void RepeatedRuns::add(const Measurement& m, long peakRssKb) {
+void RepeatedRuns::add(const Measurement& m, long peakRssKb, std::string note) {
     runs_.push_back(m);
+    notes_.push_back(std::move(note));
     peakRssKb_ = std::max(peakRssKb_, peakRssKb);
 }
 
@@ -70,6 +73,22 @@ ReportLine RepeatedRuns::line(std::string method) const {
         line.note = "not measured";
     } else {
         line.run = runs_[medianIndex()];
+        line.note = notes_[medianIndex()];
+        // The median hides how far the runs lay apart, which tells how far to trust it.
+        if (runs_.size() > 1) {
+            std::vector<double> seconds;
+            for (const Measurement& m : runs_)
+                seconds.push_back(m.seconds);
+            std::sort(seconds.begin(), seconds.end());
+            std::string spread = "runs";
+            for (double s : seconds) {
+                spread.push_back(' ');
+                spread += fixed(s, 2);
+            }
+            if (!line.note.empty())
+                line.note += "; ";
+            line.note += spread + " s";
+        }
     }
     return line;
 }

@@ -30,10 +30,11 @@ std::optional<double> speedRatio(const ReportLine& line, const ReportLine& yards
 void printSection(const ReportSection& section);
 
 // The runs of one method over the repeats: the run of the median time stands for them,
-// with the highest peak memory of all.
+// with the highest peak memory of all, and its note says every run's time.
 class RepeatedRuns {
 public:
-    void add(const Measurement& m, long peakRssKb = 0);
+    // `note` goes with the run: the line shows the median run's.
+    void add(const Measurement& m, long peakRssKb = 0, std::string note = {});
     // The program refused to run this way: nothing to measure.
     void refuse() { refused_ = true; }
     bool refused() const { return refused_; }
@@ -43,6 +44,7 @@ public:
 
 private:
     std::vector<Measurement> runs_;
+    std::vector<std::string> notes_;
     long peakRssKb_ = 0;
     bool refused_ = false;
 };

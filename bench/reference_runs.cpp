@@ -83,19 +83,36 @@ Measurement measurePerRowInsert(BenchClient& client, const TableShape& shape,
 }
 
 void letServerSettle(BenchClient& client, double maxSeconds) {
-    const std::string before = client.firstRow("SELECT @@GLOBAL.innodb_max_dirty_pages_pct")[0];
-    // Asks the page cleaner to write everything now rather than when it gets round to it.
-    client.exec("SET GLOBAL innodb_max_dirty_pages_pct = 0");
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::vector<std::string> dirty =
-            client.firstRow("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_pages_dirty'");
-        if (dirty.size() < 2 || dirty[1] == "0")
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::vector<std::string> before = client.firstRow(
+        "SELECT @@GLOBAL.innodb_max_dirty_pages_pct, @@GLOBAL.innodb_io_capacity, "
+        "@@GLOBAL.innodb_io_capacity_max");
+    auto restore = [&] {
+        client.exec("SET GLOBAL innodb_max_dirty_pages_pct = " + before[0]);
+        client.exec("SET GLOBAL innodb_io_capacity = " + before[1]);
+        client.exec("SET GLOBAL innodb_io_capacity_max = " + before[2]);
+    };
+    try {
+        // Asks the page cleaner to write everything now rather than when it gets round to it,
+        // and as fast as the disk takes it: at the default capacity (200 pages a second) the
+        // pages of two million rows took a minute. The measurements run with the server's own
+        // settings again.
+        client.exec("SET GLOBAL innodb_io_capacity_max = 100000");
+        client.exec("SET GLOBAL innodb_io_capacity = 100000");
+        client.exec("SET GLOBAL innodb_max_dirty_pages_pct = 0");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<std::string> dirty =
+                client.firstRow("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_pages_dirty'");
+            if (dirty.size() < 2 || dirty[1] == "0")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (...) {
+        restore();
+        throw;
     }
-    client.exec("SET GLOBAL innodb_max_dirty_pages_pct = " + before);
+    restore();
 }
 
 }  // namespace qm::bench

@@ -1,5 +1,6 @@
 #include "bench/table_fingerprint.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/sql_text.h"
@@ -26,7 +27,32 @@ Fingerprint fingerprintWhere(BenchClient& client, const TableShape& shape, const
     return {std::stoll(values[0]), values[1]};
 }
 
+// Decimal texts added digit by digit: the server's SUM is a DECIMAL of any length.
+std::string addDecimals(const std::string& a, const std::string& b) {
+    auto digits = [](const std::string& text) {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+            throw std::invalid_argument("not a checksum: '" + text + "'");
+    };
+    digits(a);
+    digits(b);
+    std::string sum;
+    int carry = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) || carry != 0; ++i) {
+        const int x = i < a.size() ? a[a.size() - 1 - i] - '0' : 0;
+        const int y = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        sum.push_back(static_cast<char>('0' + (x + y + carry) % 10));
+        carry = (x + y + carry) / 10;
+    }
+    while (sum.size() > 1 && sum.back() == '0')
+        sum.pop_back();
+    return {sum.rbegin(), sum.rend()};
+}
+
 }  // namespace
+
+Fingerprint operator+(const Fingerprint& a, const Fingerprint& b) {
+    return {a.rows + b.rows, addDecimals(a.checksum, b.checksum)};
+}
 
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
                         int64_t upToId) {

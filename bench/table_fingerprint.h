@@ -19,6 +19,11 @@ struct Fingerprint {
     friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
 };
 
+// The fingerprint of two tables' rows taken together (counts and checksums added), so that
+// a table copied whole can be compared with the parts another method wrote into several
+// tables. std::invalid_argument for a checksum that is not a decimal number.
+Fingerprint operator+(const Fingerprint& a, const Fingerprint& b);
+
 // The fingerprint of the rows of `table` (of `shape`) whose ID is at most `upToId`.
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
                         int64_t upToId);

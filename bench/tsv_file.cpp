@@ -6,6 +6,14 @@
 
 namespace qm::bench {
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
 void appendTsvField(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -46,9 +54,6 @@ void appendTsvRow(std::string& out, const RowFields& row) {
 }
 
 int64_t writeTsvFile(const std::filesystem::path& file, const TableShape& shape, int64_t rows) {
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
     if (!out)
         throw std::runtime_error("cannot write " + file.string());

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# The parallel benchmark: quillmere-batch copying four tables with 1, 2 and 4 jobs and one
-# big table with 1 and 2 jobs (split into ranges), each against LOAD DATA LOCAL INFILE of the
-# same rows, and a sales table with five indexes built after its rows against LOAD DATA
-# followed by the indexes and against the rows going into the indexed table.
+# The parallel benchmark: quillmere-batch copying tables with --jobs k for k = 1, 2, 4, 8 (as
+# far as the machine's cores allow), each against k LOAD DATA LOCAL INFILE streams at once of
+# the same rows, for eight equal tables, one table eight times larger than seven small ones,
+# and one big table alone; k streams into ONE table, with and without its primary key (how
+# many writers one table takes); and a sales table with five indexes built after its rows.
 #
 #   scripts/bench-parallel.sh [--rows N] [--repeat N] [parallel_bench options ...]
 #
-# --rows is the size of each of the four tables (default 1 000 000; the big table has four
-# times as many, the sales table as many); --repeat takes the median of N runs of each
-# measurement (default 1). Further options go to parallel_bench unchanged (--big-rows,
-# --sales-rows, --jobs, --split-jobs, --split-rows, --only, --index-build, --keep-tables;
-# build-bench/bench/parallel_bench --help lists them). Builds the benchmark and the program
-# (Release, build-bench/), checks the benchmark's own parts, starts a throwaway MariaDB server
-# and stops it, and removes the sources and LOAD DATA files, however the run ends. The report
-# is kept in build-bench/bench-data/parallel-result.txt. QM_BENCH_BUILD and QM_BENCH_SERVER
-# choose other folders for the build and the server. Needs the packages of scripts/setup.sh.
+# --rows is the size of each of the eight equal tables (default 250 000); --repeat takes the
+# median of N runs of each measurement (default 1). Further options go to parallel_bench
+# unchanged (--small-rows, --big-rows, --writers-rows, --sales-rows, --widths, --split-rows,
+# --only, --index-build, --keep-tables; BUILD/bench/parallel_bench --help lists them). Builds
+# the benchmark and the program (Release, build-bench/), checks the benchmark's own parts,
+# starts a throwaway MariaDB server and stops it, and removes the sources and LOAD DATA files,
+# however the run ends. The report is kept in BUILD/bench-data/parallel-result.txt.
+# QM_BENCH_BUILD and QM_BENCH_SERVER choose other folders for the build and the server. Needs
+# the packages of scripts/setup.sh.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,11 +25,11 @@ work=$data/parallel
 server=${QM_BENCH_SERVER:-$build/bench-server}
 
 usage() {
-    sed -n '7p' "$0" | sed 's/^#  *//' >&2
+    sed -n '8p' "$0" | sed 's/^#  *//' >&2
     exit 2
 }
 
-rows=1000000
+rows=250000
 repeat=1
 passed=()
 while (($#)); do
@@ -51,7 +52,7 @@ done
 # The project's tests are left out: the benchmark does not need them to build.
 cmake -S "$here" -B "$build" -G Ninja -DQUILLMERE_WITH_GUI=OFF -DQUILLMERE_WITH_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target parallel_bench bench_tests quillmere-batch
+cmake --build "$build" -j"$(nproc)" --target parallel_bench bench_tests quillmere-batch
 "$build/bench/bench_tests" --gtest_brief=1
 
 mkdir -p "$work"
