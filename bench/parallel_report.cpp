@@ -31,23 +31,27 @@ void printSection(const ReportSection& section) {
         } else {
             std::printf(" %9s", "-");
         }
-        if (line.peakRssKb > 0) {
-            std::printf(" %7.1f MB", static_cast<double>(line.peakRssKb) / 1024.0);
-        } else {
-            std::printf(" %10s", "-");
-        }
-        std::printf(" %9.2fs", m.cpu.client);
-        if (m.cpu.server >= 0) {
-            std::printf(" %9.2fs", m.cpu.server);
-        } else {
-            std::printf(" %10s", "-");
-        }
-        if (!line.note.empty())
-            std::printf("  %s", line.note.c_str());
-        std::printf("\n");
+        printLineEnd(line, m);
     }
     for (const std::string& note : section.notes)
         std::printf("  %s\n", note.c_str());
+}
+
+void printLineEnd(const ReportLine& line, const Measurement& m) {
+    if (line.peakRssKb > 0) {
+        std::printf(" %7.1f MB", static_cast<double>(line.peakRssKb) / 1024.0);
+    } else {
+        std::printf(" %10s", "-");
+    }
+    std::printf(" %9.2fs", m.cpu.client);
+    if (m.cpu.server >= 0) {
+        std::printf(" %9.2fs", m.cpu.server);
+    } else {
+        std::printf(" %10s", "-");
+    }
+    if (!line.note.empty())
+        std::printf("  %s", line.note.c_str());
+    std::printf("\n");
 }
 
 void RepeatedRuns::add(const Measurement& m, long peakRssKb, std::string note) {

@@ -29,6 +29,10 @@ std::optional<double> speedRatio(const ReportLine& line, const ReportLine& yards
 
 void printSection(const ReportSection& section);
 
+// The end of a measured line: peak memory, the client's and the server's processor time,
+// the note, and the line break.
+void printLineEnd(const ReportLine& line, const Measurement& m);
+
 // The runs of one method over the repeats: the run of the median time stands for them,
 // with the highest peak memory of all, and its note says every run's time.
 class RepeatedRuns {

@@ -49,20 +49,7 @@ void printWidthSection(const WidthSection& section) {
             std::printf(" %8.2f %10.0f", run.seconds, run.rowsPerSecond());
             printRatio(widthRatio(section, r, m, false));
             printRatio(widthRatio(section, r, m, true));
-            if (line.peakRssKb > 0) {
-                std::printf(" %7.1f MB", static_cast<double>(line.peakRssKb) / 1024.0);
-            } else {
-                std::printf(" %10s", "-");
-            }
-            std::printf(" %9.2fs", run.cpu.client);
-            if (run.cpu.server >= 0) {
-                std::printf(" %9.2fs", run.cpu.server);
-            } else {
-                std::printf(" %10s", "-");
-            }
-            if (!line.note.empty())
-                std::printf("  %s", line.note.c_str());
-            std::printf("\n");
+            printLineEnd(line, run);
         }
     }
     for (const std::string& note : section.notes)
