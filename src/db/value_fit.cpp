@@ -121,7 +121,12 @@ std::optional<std::string> fitToColumn(Value& value, const Column& column) {
         default:
             break;
     }
-    if (column.type == ColumnType::Integer || column.type == ColumnType::Decimal) {
+    // FLOAT(M,D) and DOUBLE(M,D) round to D decimals without a warning, as DECIMAL does;
+    // a plain FLOAT or DOUBLE reports 31 decimals (NOT_FIXED_DEC) and keeps what it can.
+    constexpr int kNotFixedDecimals = 31;
+    const bool fixedFloat =
+        column.type == ColumnType::Float && column.scale >= 0 && column.scale < kNotFixedDecimals;
+    if (column.type == ColumnType::Integer || column.type == ColumnType::Decimal || fixedFloat) {
         if (value.kind() == Value::Kind::DateTime)
             return std::nullopt;
         // Text and decimals are looked at where they are; only a double needs its text made.

@@ -64,7 +64,15 @@ TEST(FitToColumnTest, RefusesValuesThatWouldBeRounded) {
         {Value::real(0.1), column("PAY", ColumnType::Decimal, 2), false},
         {Value::text("n/a"), column("PAY", ColumnType::Decimal, 2), false},  // strict mode
         {Value::decimal("3.14"), column("NAME", ColumnType::Text), false},
-        {Value::decimal("3.14"), column("X", ColumnType::Float), false},
+        // A plain FLOAT or DOUBLE reports 31 decimals: it keeps what a float can.
+        {Value::decimal("3.14"), column("X", ColumnType::Float, 31), false},
+        {Value::real(1.23456), column("X", ColumnType::Float, 31), false},
+        // FLOAT(7,4), DOUBLE(10,3), FLOAT(5,0) round to their decimals without a warning.
+        {Value::real(1.23456), column("X", ColumnType::Float, 4), true},
+        {Value::decimal("1.2345"), column("X", ColumnType::Float, 4), false},
+        {Value::text("1.2346"), column("X", ColumnType::Float, 3), true},
+        {Value::real(1.5), column("X", ColumnType::Float, 0), true},
+        {Value::integer(15), column("X", ColumnType::Float, 0), false},
         {Value::null(), column("ID", ColumnType::Integer), false},
     };
     for (const FitCase& c : cases) {
