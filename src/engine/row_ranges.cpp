@@ -62,16 +62,19 @@ KeyCut keyRanges(db::Session& source, const std::string& table, const std::strin
 
 }  // namespace
 
-RangePlan planRanges(db::Session& source, const std::string& table, int parts,
-                     long long splitRows) {
+std::optional<long long> rowFigure(db::Session& source, const std::string& table) {
+    try {
+        return source.estimatedRows(table);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+RangePlan planRanges(db::Session& source, const std::string& table, std::optional<long long> rows,
+                     int parts, long long splitRows) {
     RangePlan plan;
     if (parts < 2)
         return plan;
-    std::optional<long long> rows;
-    try {
-        rows = source.estimatedRows(table);
-    } catch (const Error&) {
-    }
     // A table of one row is too small to cut, whatever the size to split at.
     if (rows && (*rows < splitRows || *rows < 2))
         return plan;

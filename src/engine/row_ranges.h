@@ -24,8 +24,13 @@ struct RangePlan {
     std::string oneStreamReason;  // set when a big table cannot be cut
 };
 
-RangePlan planRanges(db::Session& source, const std::string& oracleName, int parts,
-                     long long splitRows);
+// The source's own figure of the table's rows (see Session::estimatedRows); nothing when
+// it keeps none or cannot say.
+std::optional<long long> rowFigure(db::Session& source, const std::string& oracleName);
+
+// The plan for `parts` ranges of a table of about `rows` rows (its rowFigure).
+RangePlan planRanges(db::Session& source, const std::string& oracleName,
+                     std::optional<long long> rows, int parts, long long splitRows);
 
 // After every range of a table is stored: nothing when the ranges stored as many rows as
 // the source's table holds now; otherwise the failure of the table. A guard whatever the

@@ -5,7 +5,7 @@
 
 namespace qm::engine {
 
-TableOrder::TableOrder(std::vector<Table> tables) : order_(tables.size()) {
+TableOrder::TableOrder(const std::vector<Table>& tables) : order_(tables.size()) {
     std::iota(order_.begin(), order_.end(), size_t{0});
     std::stable_sort(order_.begin(), order_.end(), [&tables](size_t a, size_t b) {
         return tables[a].rows.value_or(-1) > tables[b].rows.value_or(-1);

@@ -26,7 +26,7 @@ public:
         std::optional<long long> rows;  // the source's figure, when it keeps one
     };
     // Largest first; a table without a figure after those with one; otherwise as listed.
-    explicit TableOrder(std::vector<Table> tables);
+    explicit TableOrder(const std::vector<Table>& tables);
 
     struct Pick {
         size_t index;  // in the list the order was made of

@@ -272,14 +272,9 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
     for (const std::string& T : chosen) {
         names.push_back(engine::targetName(T, form_["chkuppercase"].checked));
         refusals.push_back(targets.take(T, names.back()));
-        std::optional<long long> rows;
-        try {
-            rows = oracleconn.session().estimatedRows(T);
-        } catch (const Error&) {
-        }
-        sizes.push_back({T, rows});
+        sizes.push_back({T, engine::rowFigure(oracleconn.session(), T)});
     }
-    engine::TableOrder order(std::move(sizes));
+    engine::TableOrder order(sizes);
 
     ProgressLine progress(log);
     std::vector<TableRun*> running;
@@ -326,7 +321,7 @@ int Wizard::convertInParallel(const std::vector<std::string>& chosen, const RunS
                     const bool keyed = pick.jobs > 1 && t.table.merged &&
                                        engine::hasClusteredKey(mysqlconnect.session(), N);
                     const engine::RangePlan plan =
-                        engine::planRanges(oracleconn.session(), T,
+                        engine::planRanges(oracleconn.session(), T, sizes[pick.index].rows,
                                            engine::rangesWorthCopying(pick.jobs, keyed), splitRows);
                     if (const std::string line = engine::rangePlanLine(T, plan); !line.empty())
                         t.block.append(line);

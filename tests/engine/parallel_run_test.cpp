@@ -337,7 +337,8 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
     // Cut finer, as a source with more jobs to spare would be: the ranges still hold each
     // row once (with plain bounds, '105004' < '37501' as texts and they overlapped).
     const std::unique_ptr<db::Session> session = db::sqlite::open(source.file().string());
-    const engine::RangePlan plan = engine::planRanges(*session, "TXT", 8, 10000);
+    const engine::RangePlan plan =
+        engine::planRanges(*session, "TXT", engine::rowFigure(*session, "TXT"), 8, 10000);
     ASSERT_EQ(plan.conditions.size(), 8u);
     long long held = 0;
     for (const std::string& condition : plan.conditions) {
@@ -380,10 +381,11 @@ TEST_F(ParallelRunTest, WhyATableIsNotCutIsTrue) {
     source.exec("update SAME set ID = null where ID > 1");
     source.addIndex("SAME_PK", "SAME", "UNIQUE", {"ID"});
     useJobs(2, 1);
+    const std::unique_ptr<db::Session> sample = db::sqlite::open(source.file().string());
     for (const char* table : {"ONE", "SAME"}) {
         SCOPED_TRACE(table);
         const engine::RangePlan plan =
-            engine::planRanges(*db::sqlite::open(source.file().string()), table, 4, 1);
+            engine::planRanges(*sample, table, engine::rowFigure(*sample, table), 4, 1);
         if (std::string(table) == "ONE") {
             EXPECT_TRUE(plan.conditions.empty());
             EXPECT_EQ(engine::rangePlanLine(table, plan), "");
