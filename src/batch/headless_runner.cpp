@@ -7,6 +7,7 @@
 
 #include "batch/live_progress.h"
 #include "batch/run_log_path.h"
+#include "engine/run_plan.h"
 #include "engine/target_tables.h"
 #include "platform/no_desktop.h"
 #include "platform/system_text.h"
@@ -167,8 +168,8 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
                 value = option.substr(7);
             }
             jobs = text::toInt(value);
-            if (!jobs || *jobs < 1 || *jobs > shell::Wizard::kMostJobs) {
-                err << "Error: --jobs needs a whole number from 1 to " << shell::Wizard::kMostJobs
+            if (!jobs || *jobs < 1 || *jobs > engine::RunPlan::kMostJobs) {
+                err << "Error: --jobs needs a whole number from 1 to " << engine::RunPlan::kMostJobs
                     << ", not \"" << value << "\"\n";
                 return kNotStarted;
             }

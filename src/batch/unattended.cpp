@@ -106,7 +106,7 @@ void Wizard::applyBatchSettings() {
     // Any row count a table can have: a size past every table's splits none.
     const std::optional<long long> splitAt = text::toLongLong(split);
     if (split.empty())
-        splitRows = kDefaultSplitRows;
+        splitRows = engine::RunPlan::kDefaultSplitRows;
     else if (splitAt && *splitAt >= 1)
         splitRows = *splitAt;
     else

@@ -1,5 +1,7 @@
 #include "engine/job_connections.h"
 
+#include "platform/error.h"
+
 namespace qm::engine {
 
 void PendingClipboard::setText(const std::string& text) {
@@ -34,6 +36,30 @@ JobConnections::JobConnections(db::ConnectionFactory& factory,
 
 TableWorkspace JobConnections::workspace() {
     return {oracle, mysql, oracledata, mysqldata, mysqlexec, tables};
+}
+
+std::vector<std::unique_ptr<JobConnections>> openJobs(db::ConnectionFactory& factory,
+                                                      const std::vector<std::string>& oracleParams,
+                                                      const std::vector<std::string>& mySqlParams,
+                                                      platform::Clipboard& clipboard, int jobs,
+                                                      RunLog& log) {
+    std::vector<std::unique_ptr<JobConnections>> opened;
+    for (int i = 0; i < jobs; ++i) {
+        try {
+            opened.push_back(
+                std::make_unique<JobConnections>(factory, oracleParams, mySqlParams, clipboard));
+        } catch (const Error& e) {
+            log.append("Only " + std::to_string(opened.size()) + " of the " + std::to_string(jobs) +
+                       " parallel jobs could connect: " + e.what());
+            if (opened.size() < 2) {
+                log.append("The tables are copied one at a time");
+                opened.clear();
+            }
+            log.append("");
+            break;
+        }
+    }
+    return opened;
 }
 
 }  // namespace qm::engine

@@ -6,6 +6,7 @@
 // thread at a time.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
+#include "engine/run_log.h"
 #include "engine/table_steps.h"
 #include "engine/target_tables.h"
 #include "platform/services.h"
@@ -35,6 +37,13 @@ private:
     std::optional<std::string> text_;
 };
 
+// What a task of the run works with: one job's connections and datasets, and where its
+// target buffer records a refused row.
+struct JobSpace {
+    TableWorkspace workspace;
+    RowRefusal& refusal;
+};
+
 class JobConnections {
 public:
     // Opens both connections with the parameter lines the window's connections use;
@@ -45,6 +54,7 @@ public:
     JobConnections& operator=(const JobConnections&) = delete;
 
     TableWorkspace workspace();
+    JobSpace space() { return {workspace(), refusal}; }
 
     db::SqlConnection oracle;
     db::SqlConnection mysql;
@@ -54,5 +64,13 @@ public:
     TargetTables tables;
     RowRefusal refusal;  // what the reconcile handler of mysqldata records
 };
+
+// Up to `jobs` jobs connected with the run's own parameter lines; none when fewer than two
+// could be (the log then says that the tables are copied one at a time).
+std::vector<std::unique_ptr<JobConnections>> openJobs(db::ConnectionFactory& factory,
+                                                      const std::vector<std::string>& oracleParams,
+                                                      const std::vector<std::string>& mySqlParams,
+                                                      platform::Clipboard& clipboard, int jobs,
+                                                      RunLog& log);
 
 }  // namespace qm::engine

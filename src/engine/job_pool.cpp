@@ -5,9 +5,16 @@
 namespace qm::engine {
 
 JobPool::JobPool(std::vector<std::unique_ptr<JobConnections>> jobs) : jobs_(std::move(jobs)) {
-    threads_.reserve(jobs_.size());
+    spaces_.reserve(jobs_.size());
     for (const std::unique_ptr<JobConnections>& job : jobs_)
-        threads_.emplace_back([this, &job = *job] { work(job); });
+        spaces_.push_back(job->space());
+    threads_.reserve(spaces_.size());
+    for (JobSpace& space : spaces_)
+        threads_.emplace_back([this, &space] { work(space); });
+}
+
+JobPool::JobPool(JobSpace space) {
+    spaces_.push_back(std::move(space));
 }
 
 JobPool::~JobPool() {
@@ -21,6 +28,12 @@ JobPool::~JobPool() {
 }
 
 void JobPool::submit(Task task) {
+    if (onCallersThread()) {
+        run(task, spaces_.front());
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
@@ -33,7 +46,7 @@ size_t JobPool::freeJobs() const {
     // Counted from the tasks, not from the workers waiting: a worker that has not reached
     // its wait yet (just started, or just done) is free all the same.
     const size_t taken = queue_.size() + running_;
-    return jobs_.size() > taken ? jobs_.size() - taken : 0;
+    return spaces_.size() > taken ? spaces_.size() - taken : 0;
 }
 
 bool JobPool::busy() const {
@@ -43,6 +56,10 @@ bool JobPool::busy() const {
 
 void JobPool::waitForProgress(std::chrono::milliseconds longest) {
     std::unique_lock lock(mutex_);
+    if (onCallersThread()) {  // nothing runs meanwhile: every task ended in submit()
+        ended_ = false;
+        return;
+    }
     taskEnded_.wait_for(lock, longest, [this] { return ended_; });
     ended_ = false;
 }
@@ -52,7 +69,24 @@ std::optional<std::string> JobPool::takeEscapedError() {
     return std::exchange(escaped_, std::nullopt);
 }
 
-void JobPool::work(JobConnections& job) {
+void JobPool::run(Task& task, JobSpace& job) {
+    std::optional<std::string> escaped;
+    try {
+        task(job);
+    } catch (const std::exception& e) {
+        escaped = e.what();
+    } catch (...) {
+        escaped = "An unknown failure ended a task of the run";
+    }
+    task = nullptr;  // what it holds goes on this thread, before the run hears of the end
+    if (escaped) {
+        const std::lock_guard lock(mutex_);
+        if (!escaped_)
+            escaped_ = std::move(escaped);
+    }
+}
+
+void JobPool::work(JobSpace& job) {
     std::unique_lock lock(mutex_);
     for (;;) {
         taskQueued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
@@ -62,20 +96,10 @@ void JobPool::work(JobConnections& job) {
         queue_.pop_front();
         ++running_;
         lock.unlock();
-        std::optional<std::string> escaped;
-        try {
-            task(job);
-        } catch (const std::exception& e) {
-            escaped = e.what();
-        } catch (...) {
-            escaped = "An unknown failure ended a task of the run";
-        }
-        task = nullptr;  // what it holds goes on this thread, before the run hears of the end
+        run(task, job);
         lock.lock();
         --running_;
         ended_ = true;
-        if (escaped && !escaped_)
-            escaped_ = std::move(escaped);
         taskEnded_.notify_all();
     }
 }

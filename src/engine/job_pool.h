@@ -1,5 +1,6 @@
-// The worker threads of a parallel run: one thread per job, each with the job's own
-// connections, taking tasks from one queue.
+// The jobs of a run: one worker thread per job, each with the job's own connections,
+// taking tasks from one queue; or, for a run of one job, the run's own thread and
+// connections, where each task runs as it is queued.
 //
 // Tasks are queued by the run's thread and run in queue order on whichever job is free; a
 // task may queue further tasks (a table split in ranges queues its ranges, the last range
@@ -25,16 +26,20 @@ namespace qm::engine {
 
 class JobPool {
 public:
-    using Task = std::function<void(JobConnections&)>;
+    using Task = std::function<void(JobSpace&)>;
 
     // Starts one worker per job.
     explicit JobPool(std::vector<std::unique_ptr<JobConnections>> jobs);
+    // One job: the caller's thread and `space`; submit() runs the task before it returns.
+    explicit JobPool(JobSpace space);
     // Drops the tasks not started, waits for the running ones and ends the workers.
     ~JobPool();
     JobPool(const JobPool&) = delete;
     JobPool& operator=(const JobPool&) = delete;
 
-    size_t size() const { return jobs_.size(); }
+    size_t size() const { return spaces_.size(); }
+    // True when the tasks run on the thread that queues them.
+    bool onCallersThread() const { return threads_.empty(); }
 
     // Queues a task at the end of the queue.
     void submit(Task task);
@@ -50,9 +55,12 @@ public:
     std::optional<std::string> takeEscapedError();
 
 private:
-    void work(JobConnections& job);
+    void work(JobSpace& job);
+    // Runs one task, keeping what it lets out.
+    void run(Task& task, JobSpace& job);
 
     std::vector<std::unique_ptr<JobConnections>> jobs_;
+    std::vector<JobSpace> spaces_;  // one per job
     mutable std::mutex mutex_;
     std::condition_variable taskQueued_;
     std::condition_variable taskEnded_;

@@ -1,5 +1,6 @@
 #include "shell/english_texts.h"
 
+#include "engine/conversion_run.h"
 #include "platform/text.h"
 
 namespace qm::shell {
@@ -36,8 +37,8 @@ std::vector<std::string> englishTextTable(const std::string& helpUrl) {
         "Label26=Select Oracle tables to convert into MySQL format.",
         "Label27=Available tables:",
         "Label28=Selected tables:",
-        "Label29=Conversion is Completed",
-        "Label30=Wizard has migrated your Oracle database to MySQL server successfully.",
+        std::string("Label29=") + engine::kRunCompletedLine,
+        std::string("Label30=") + engine::kRunSucceededLine,
         "Label32=Click 'Finish' to exit the wizard.",
         "accessmode=Access mode",
         "processtable=How to process existing tables:",

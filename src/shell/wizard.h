@@ -19,8 +19,8 @@
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
-#include "engine/job_connections.h"
 #include "engine/run_log.h"
+#include "engine/run_plan.h"
 #include "engine/table_steps.h"
 #include "engine/target_tables.h"
 #include "platform/run_lock.h"
@@ -94,12 +94,10 @@ public:
                                         const std::string& oracleName, const std::string& mySqlName,
                                         engine::RunLog& log);
     // The parallel jobs of the run, from step 4's box; qm::Error when it holds no whole
-    // number from 1 to kMostJobs.
+    // number from 1 to RunPlan::kMostJobs.
     int parallelJobs() const;
-    static constexpr int kMostJobs = 64;
     // With several jobs, a table of at least this many rows is copied in ranges at once.
-    long long splitRows = kDefaultSplitRows;
-    static constexpr long long kDefaultSplitRows = 200000;
+    long long splitRows = engine::RunPlan::kDefaultSplitRows;
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
 
@@ -164,11 +162,6 @@ public:
     const std::vector<std::string>& args() const { return options_.args; }
 
 private:
-    struct RunSettings {
-        engine::TableSettings table;
-        bool verifyOnly = false;  // nothing is changed: existing tables are compared
-    };
-
     class LogView : public engine::RunLog {
     public:
         explicit LogView(Form& form) : form_(form) {}
@@ -189,21 +182,10 @@ private:
     // file with the error's message.
     void withBatchLog(const std::function<void()>& action);
     void finishBatchLog(const std::optional<std::string>& error);
-    // The tables one after the other on the window's connections, or several at once on
-    // jobs of their own; the number of tables that failed.
-    int convertOneByOne(const std::vector<std::string>& chosen, const RunSettings& run);
-    int convertInParallel(const std::vector<std::string>& chosen, const RunSettings& run,
-                          std::vector<std::unique_ptr<engine::JobConnections>> jobs);
-    // Up to `jobs` jobs connected like the window; none when fewer than two could be (the
-    // log says why).
-    std::vector<std::unique_ptr<engine::JobConnections>> openJobs(int jobs, engine::RunLog& log);
-    // Drops, skips, creates and fills one table; true when a step of it failed.
-    bool convertTable(const std::string& oracleName, const std::string& mySqlName,
-                      const RunSettings& run);
-    bool targetReachable();
+    // The run the controls ask for, with `jobs` parallel jobs.
+    engine::RunPlan runPlan(int jobs) const;
     // The window's own connections and datasets, as a table's steps use them.
     engine::TableWorkspace workspace();
-    engine::VerifyContext verifyContext();
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();
@@ -212,8 +194,6 @@ private:
     UiPort& ui_;
     platform::Services& services_;
     db::ConnectionFactory& connections_;
-    // What the jobs put on the clipboard, for this thread to put there.
-    engine::PendingClipboard pendingClipboard_;
     Options options_;
     Form form_{"aaform1"};
     bool nextTimerEnabled_ = false;
