@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/settings_file.h"
 #include "bench/batch_run.h"
 #include "bench/child_process.h"
 #include "bench/test_temp_dir.h"
+#include "engine/settings/settings_file.h"
 
 namespace qm::bench {
 namespace {
@@ -26,8 +26,8 @@ std::string fileText(const fs::path& file) {
 
 ServerSettings someServer() {
     ServerSettings s;
-    s.host = "127.0.0.1";
-    s.port = 33061;
+    s.mysql.host = "127.0.0.1";
+    s.mysql.port = 33061;
     s.user = "quillmere";
     s.password = "p=w#1";
     s.database = "quillmere";
@@ -40,7 +40,7 @@ TEST(BatchSettingsFile, TheProgramsReaderFindsWhatTheBenchmarkMeans) {
     const fs::path source = dir.path() / "a folder" / "source.sqlite";
     writeBatchSettingsFile(file, someServer(), {source, ExistingTables::Merge, 40000});
 
-    const batch::KeyValueList read = batch::loadSettingsFile(file);
+    const engine::KeyValueList read = engine::loadSettingsFile(file);
     EXPECT_EQ(read.value("accessmode"), "1");
     EXPECT_EQ(read.value("host"), "127.0.0.1");
     EXPECT_EQ(read.value("port"), "33061");
@@ -57,7 +57,7 @@ TEST(BatchSettingsFile, TheProgramsReaderFindsWhatTheBenchmarkMeans) {
               fs::perms::none);
 
     writeBatchSettingsFile(file, someServer(), {source, ExistingTables::Overwrite, {}});
-    const batch::KeyValueList again = batch::loadSettingsFile(file);
+    const engine::KeyValueList again = engine::loadSettingsFile(file);
     EXPECT_EQ(again.value("processtable"), "0");
     EXPECT_FALSE(again.contains("split_rows"));
 }

@@ -12,14 +12,14 @@
 #include "app/command_line.h"
 #include "app/help_page.h"
 #include "batch/headless_runner.h"
-#include "batch/run_log_path.h"
-#include "batch/shortcut_builder.h"
 #include "db/driver.h"
+#include "engine/settings/run_log_path.h"
 #include "engine/target_tables.h"
 #include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
 #include "platform/termination_signals.h"
 #include "shell/error_display.h"
+#include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
 #include "shell/wizard_layout.h"
 #include "ui/builder_window.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // Refused before any window exists: an unattended start has nobody to read a message
     // box, and nothing may be written, the saved settings of the end included.
     if (!args.empty()) {
-        if (const auto refusal = qm::batch::runLogOverwritesSettings(args.front())) {
+        if (const auto refusal = qm::engine::runLogOverwritesSettings(args.front())) {
             std::fprintf(stderr, "%s\n", refusal->c_str());
             return qm::batch::kNotStarted;
         }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             form.stopRequested = true;
     });
 
-    qm::batch::ShortcutBuilder builderForm(ui, services.services(), programFile(argv[0]));
+    qm::shell::ShortcutBuilder builderForm(ui, services.services(), programFile(argv[0]));
     qm::ui::BuilderWindow builder(
         builderForm.form(),
         {[&builderForm](const std::string& name) { builderForm.click(name); },

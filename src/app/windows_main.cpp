@@ -12,10 +12,9 @@
 #include "app/command_line.h"
 #include "app/help_page.h"
 #include "batch/headless_runner.h"
-#include "batch/run_log_path.h"
-#include "batch/shortcut_builder.h"
 #include "db/driver.h"
 #include "db/mysql/mysql_plugin_dir.h"
+#include "engine/settings/run_log_path.h"
 #include "engine/target_tables.h"
 #include "platform/system_text.h"
 #include "platform/termination_signals.h"
@@ -24,6 +23,7 @@
 #include "platform/windows_services.h"
 #include "platform/windows_wide.h"
 #include "shell/error_display.h"
+#include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
 #include "shell/wizard_layout.h"
 #include "winui/font_cache.h"
@@ -70,7 +70,7 @@ int run(const std::vector<std::string>& args) {
     // Refused before any window exists: an unattended start has nobody to read a message
     // box, and nothing may be written, the saved settings of the end included.
     if (!args.empty()) {
-        if (const auto refusal = qm::batch::runLogOverwritesSettings(args.front())) {
+        if (const auto refusal = qm::engine::runLogOverwritesSettings(args.front())) {
             writeTo(STD_ERROR_HANDLE, *refusal + "\n");
             return qm::batch::kNotStarted;
         }
@@ -112,7 +112,7 @@ int run(const std::vector<std::string>& args) {
         },
         [&form, &ui] { qm::shell::runGuarded(ui, [&form] { form.shutDown(); }); });
 
-    qm::batch::ShortcutBuilder builderForm(ui, services.services, program);
+    qm::shell::ShortcutBuilder builderForm(ui, services.services, program);
     qm::winui::FormWindow builder(
         builderForm.form(),
         {[&builderForm](const std::string& name) { builderForm.click(name); },

@@ -14,17 +14,10 @@ std::optional<std::string> PendingClipboard::take() {
     return std::exchange(text_, std::nullopt);
 }
 
-JobConnections::JobConnections(db::ConnectionFactory& factory,
-                               const std::vector<std::string>& oracleParams,
-                               const std::vector<std::string>& mySqlParams,
-                               platform::Clipboard& clipboard)
+JobConnections::JobConnections(db::ConnectionFactory& factory, platform::Clipboard& clipboard)
     : oracle("oracleconn", db::DriverKind::Oracle, factory),
       mysql("mysqlconnect", db::DriverKind::MySQL, factory),
       tables(clipboard) {
-    oracle.params = oracleParams;
-    mysql.params = mySqlParams;
-    oracle.open();
-    mysql.open();
     oracledata.setConnection(&oracle);
     mysqldata.setConnection(&mysql);
     mysqlexec.setConnection(&mysql);
@@ -32,6 +25,27 @@ JobConnections::JobConnections(db::ConnectionFactory& factory,
         refusal.refused = true;
         refusal.message = message;
     };
+}
+
+JobConnections::JobConnections(db::ConnectionFactory& factory,
+                               const std::vector<std::string>& oracleParams,
+                               const std::vector<std::string>& mySqlParams,
+                               platform::Clipboard& clipboard)
+    : JobConnections(factory, clipboard) {
+    openSource(oracleParams);
+    openTarget(mySqlParams);
+}
+
+void JobConnections::openSource(const std::vector<std::string>& params) {
+    oracle.close();
+    oracle.params = params;
+    oracle.open();
+}
+
+void JobConnections::openTarget(const std::vector<std::string>& params) {
+    mysql.close();
+    mysql.params = params;
+    mysql.open();
 }
 
 TableWorkspace JobConnections::workspace() {

@@ -44,14 +44,23 @@ struct JobSpace {
     RowRefusal& refusal;
 };
 
+// The connections of a run and the datasets its steps use on them, wired to each other:
+// those of a job, and those of the batch runner.
 class JobConnections {
 public:
+    // Both connections closed.
+    JobConnections(db::ConnectionFactory& factory, platform::Clipboard& clipboard);
     // Opens both connections with the parameter lines the window's connections use;
     // qm::Error with the driver's message when one cannot be opened.
     JobConnections(db::ConnectionFactory& factory, const std::vector<std::string>& oracleParams,
                    const std::vector<std::string>& mySqlParams, platform::Clipboard& clipboard);
     JobConnections(const JobConnections&) = delete;
     JobConnections& operator=(const JobConnections&) = delete;
+
+    // Opens one connection with `params`; qm::Error with the driver's message when it
+    // cannot be opened.
+    void openSource(const std::vector<std::string>& params);
+    void openTarget(const std::vector<std::string>& params);
 
     TableWorkspace workspace();
     JobSpace space() { return {workspace(), refusal}; }

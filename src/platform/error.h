@@ -30,4 +30,13 @@ public:
     Abort() : Error("Operation aborted") {}
 };
 
+// An error's message as it is shown: a full stop is added when the last character has a
+// code above that of the full stop ("failed" gets one; "failed." and "(3306)" ending in
+// ")" do not, while "?" and letters, whose codes are higher, do).
+inline std::string errorDisplayText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
 }  // namespace qm

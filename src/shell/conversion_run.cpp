@@ -3,23 +3,17 @@
 
 #include "engine/conversion_run.h"
 #include "engine/run_plan.h"
+#include "engine/settings/conversion_settings.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
+#include "shell/settings_binding.h"
 #include "shell/wizard.h"
 
 namespace qm::shell {
 
 namespace {
-engine::ExistingTable modeOf(int index) {
-    if (index == 0)
-        return engine::ExistingTable::Overwrite;
-    if (index == 2)
-        return engine::ExistingTable::Skip;
-    return engine::ExistingTable::Merge;
-}
-
 // The run as the window sees it: its log is the memo, its events the window's own, its
 // Stop the Stop button's.
 class WindowObserver : public engine::RunObserver {
@@ -97,24 +91,17 @@ std::optional<std::string> Wizard::copyRows(db::ClientDataSet& source, db::Clien
 }
 
 int Wizard::parallelJobs() const {
-    const std::optional<int> jobs = text::toInt(text::trim(form_["edtjobs"].text));
-    if (!jobs || *jobs < 1 || *jobs > engine::RunPlan::kMostJobs)
-        throw Error("Parallel jobs must be a whole number from 1 to " +
-                    std::to_string(engine::RunPlan::kMostJobs) + ", not \"" +
-                    form_["edtjobs"].text + "\"");
-    return *jobs;
+    return engine::parallelJobs(form_["edtjobs"].text);
 }
 
 engine::RunPlan Wizard::runPlan(int jobs) const {
     const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
-    const Control& charsets = form_["cbcharset"];
+    const engine::ConversionSettings settings = settingsFromForm(form_);
     engine::RunPlan plan;
-    plan.tables = engine::planTables(form_["selecttables"].items, form_["chkuppercase"].checked);
+    plan.tables = engine::planTables(form_["selecttables"].items, settings.upperCase);
     plan.missing = missingTables;
-    plan.table = {modeOf(form_["processtable"].itemIndex), !form_["chkskipindex"].checked,
-                  !form_["chktabledefi"].checked,
-                  charsets.itemIndex < 1 ? std::string() : charsets.text,
-                  form_["chkverify"].checked || verifyOnly};
+    plan.table = engine::tableSettings(settings);
+    plan.table.verify |= verifyOnly;
     plan.verifyOnly = verifyOnly;
     plan.jobs = jobs;
     plan.splitRows = splitRows;

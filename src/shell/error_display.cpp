@@ -6,12 +6,6 @@
 
 namespace qm::shell {
 
-std::string errorDisplayText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
-}
-
 void runGuarded(UiPort& ui, const std::function<void()>& handler) {
     try {
         handler();

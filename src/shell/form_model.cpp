@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/source_tables.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
 namespace qm::shell {
 
 bool listOrderLess(std::string_view a, std::string_view b) {
-    const std::string la = text::toLowerAscii(a);
-    const std::string lb = text::toLowerAscii(b);
-    if (la != lb)
-        return la < lb;
-    return a < b;
+    return engine::tableOrderLess(a, b);
 }
 
 namespace list {

@@ -21,12 +21,13 @@
 #include "engine/copy_rows.h"
 #include "engine/run_log.h"
 #include "engine/run_plan.h"
+#include "engine/settings/key_value_list.h"
+#include "engine/settings/unattended_start.h"
 #include "engine/table_steps.h"
 #include "engine/target_tables.h"
 #include "platform/run_lock.h"
 #include "platform/services.h"
 #include "shell/form_model.h"
-#include "shell/key_line_index.h"
 #include "shell/ui_port.h"
 
 namespace qm::shell {
@@ -144,8 +145,7 @@ public:
     // confirmed Stop but still writes its closing lines, and the window then closes.
     bool interrupted = false;
     void interrupt();
-    static constexpr const char* kInterruptedBeforeRun =
-        "The run was interrupted before any table was converted";
+    static constexpr const char* kInterruptedBeforeRun = engine::kInterruptedBeforeRun;
     // Polled by the run for a pending request to end (the headless runner's signals).
     std::function<bool()> interruptSignal;
 
@@ -189,7 +189,6 @@ private:
     void writeBatchLog();
     void startUnattended();
     void continueUnattended();
-    std::string batchValue(std::string_view key) const;
 
     UiPort& ui_;
     platform::Services& services_;
@@ -205,8 +204,12 @@ private:
     // box was given the empty password instead; cleared once a password is typed in.
     bool oraclePasswordUndecrypted_ = false;
     bool mySqlPasswordUndecrypted_ = false;
-    // The keys of ValueListEditorbat: the table choice looks up one key per line.
-    mutable KeyLineIndex batchKeys_;
+    // The unattended run's settings file, and the table choice it makes at step 5.
+    engine::KeyValueList batchFile_;
+    struct BatchTables {
+        bool all = true;
+        std::vector<std::string> listed;
+    } batchTables_;
     // Held from the unattended start to the end of the program: a second run of the same
     // settings file is refused meanwhile.
     std::optional<platform::RunLock> runLock_;

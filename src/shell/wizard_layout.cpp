@@ -1,5 +1,7 @@
 #include "shell/wizard_layout.h"
 
+#include "engine/settings/conversion_settings.h"
+
 namespace qm::shell {
 
 namespace {
@@ -135,20 +137,12 @@ void dataPage(Form& f, const std::string& p) {
         label(f, name, p, {8, 8, 0, 0});
     }
     f.add(K::ValueList, "english", p, {});
-    f.add(K::ValueList, "ValueListEditorbat", p, {});
 }
 
 }  // namespace
 
 const std::vector<std::string>& characterSetEntries() {
-    static const std::vector<std::string> entries = {
-        "Default", "armscii8", "ascii", "big5", "binary", "cp1250", "cp1251", "cp1256", "cp1257",
-        "cp850", "cp852", "cp866", "cp932", "dec8", "eucjpms", "euckr", "gb2312", "gbk", "geostd8",
-        "greek", "hebrew", "hp8", "keybcs2", "koi8r", "koi8u", "latin1", "latin2", "latin5",
-        "latin7", "macce", "macroman", "sjis", "swe7", "tis620", "ucs2", "ujis", "utf8",
-        // Appended after the original 37 so stored indexes keep their meaning.
-        "utf8mb4"};
-    return entries;
+    return engine::characterSetEntries();
 }
 
 std::string pageName(int index) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/settings_file.h"
 #include "batch/wizard_values.h"
+#include "engine/settings/settings_file.h"
 #include "platform/system_text.h"
 #include "shell/wizard_fixture.h"
 #include "support/system_reason.h"
@@ -43,23 +43,23 @@ std::string utf16(const std::string& text, bool bigEndian) {
 }
 
 // Values that differ from the starting values and from storedValues() everywhere.
-batch::BatchSettings fileSettings() {
-    batch::BatchSettings s;
-    s.accessmode = "1";
-    s.mysqldatabase = "shop";
-    s.port = "3307";
-    s.mysqlu = "loader";
-    s.mysqlp = "my=secret";
-    s.host = "db.example";
-    s.oracleh = "ORCL";
-    s.oracleu = "scott";
-    s.oraclep = "tiger";
-    s.processtable = "2";
-    s.character_set = "latin1";
-    s.tabledefonly = "1";
-    s.skipindex = "1";
-    s.nameuppercase = "0";
-    s.alltables = "0";
+engine::ConversionSettings fileSettings() {
+    engine::ConversionSettings s;
+    s.mysql.accessMode = 1;
+    s.mysql.database = "shop";
+    s.mysql.port = "3307";
+    s.mysql.user = "loader";
+    s.mysql.password = "my=secret";
+    s.mysql.host = "db.example";
+    s.oracle.service = "ORCL";
+    s.oracle.user = "scott";
+    s.oracle.password = "tiger";
+    s.existingTables = 2;
+    s.mysql.charset = "latin1";
+    s.definitionsOnly = true;
+    s.skipIndexes = true;
+    s.upperCase = false;
+    s.allTables = false;
     s.tables = {"EMP", "DEPT"};
     return s;
 }
@@ -121,13 +121,12 @@ protected:
 };
 
 TEST_F(ApplyBatchSettingsTest, WrittenFileIsReadBackIntoTheWizard) {
-    const Lines lines = batch::settingsFileLines(fileSettings(), fakes.secrets);
-    batch::writeSettingsFile(settingsPath, lines);
+    const Lines lines = engine::settingsFileLines(fileSettings(), fakes.secrets);
+    engine::writeSettingsFile(settingsPath, lines);
     makeForm({settingsPath.string()}, false);
     form->start();
 
     EXPECT_EQ(mismatches(wizardValues(form->form()), fileSettingsValues()), "");
-    EXPECT_EQ((*this)["ValueListEditorbat"].items, lines);
     EXPECT_TRUE(ui.errors.empty());
     EXPECT_TRUE(form->nextTimerEnabled());
     ASSERT_EQ(ui.timers.size(), 1u);

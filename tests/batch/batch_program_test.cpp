@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "batch/run_log_path.h"
-#include "batch/shortcut_builder.h"
 #include "batch_server_fixture.h"
+#include "engine/settings/run_log_path.h"
 #include "platform/run_lock.h"
 #include "platform/system_text.h"
+#include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
 #include "support/child_process.h"
 #include "support/fake_ui.h"
@@ -106,7 +106,8 @@ protected:
             "where n < 30000) select n, 'row ' || n from seq");
     }
 
-    std::filesystem::path plainSettings(const batch::BatchSettings& s, const Lines& extra = {}) {
+    std::filesystem::path plainSettings(const engine::ConversionSettings& s,
+                                        const Lines& extra = {}) {
         return writeSettings(s, plain_, extra);
     }
 
@@ -128,8 +129,8 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
     const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
     const Lines catalogue = catalogueOf(sample);
     ASSERT_FALSE(catalogue.empty()) << sample;
-    batch::BatchSettings s = settings();
-    s.oracleh = "sqlite:" + platform::utf8Of(sample);
+    engine::ConversionSettings s = settings();
+    s.oracle.service = "sqlite:" + platform::utf8Of(sample);
     const ChildResult r = runProgram({plainSettings(s).string()});
     EXPECT_EQ(r.exitCode, 0) << r.err << r.out;
     EXPECT_EQ(r.err, "");
@@ -156,13 +157,13 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
 // number stops the run before any table is touched.
 TEST_F(BatchProgramTest, ParallelJobsComeFromTheFileOrTheCommandLine) {
     const std::filesystem::path sample = QM_SAMPLE_SCHEMA;
-    batch::BatchSettings s = settings();
-    s.oracleh = "sqlite:" + platform::utf8Of(sample);
+    engine::ConversionSettings s = settings();
+    s.oracle.service = "sqlite:" + platform::utf8Of(sample);
     // One table, merged into a target whose primary key is there before the rows: with more
     // than one job it is cut into ranges, which the log shows.
-    s.alltables = "0";
+    s.allTables = false;
     s.tables = {"EVENTS"};
-    s.processtable = "1";
+    s.existingTables = 1;
     struct Case {
         const char* name;
         std::vector<std::string> options;
@@ -368,8 +369,8 @@ TEST_F(BatchProgramTest, AClientPacketLimitFailsOnlyTheTableWhoseRowIsOverIt) {
     std::ofstream(open) << "[client]\n";
     const std::string over =
         "over the client's max-allowed-packet of 2097152 bytes (set in the MySQL option files)";
-    batch::BatchSettings verified = settings();
-    verified.verify = "1";
+    engine::ConversionSettings verified = settings();
+    verified.verify = true;
     const std::string file = plainSettings(verified).string();
     struct Step {
         const char* what;
@@ -436,8 +437,8 @@ TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
                 "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 "
                 "from seq where n < 400000) select n, 'row ' || n from seq");
         }
-        batch::BatchSettings s = settings();
-        s.alltables = "0";
+        engine::ConversionSettings s = settings();
+        s.allTables = false;
         const ChildResult r =
             runProgram({plainSettings(s, {"tables1=BIG", "tables2=JOBS"}).string()}, {},
                        {sig, "Create table BIG...Done"});
@@ -461,8 +462,8 @@ TEST_F(BatchProgramTest, ASignalEndsTheRunWithItsClosingLinesAndStatusOne) {
 #endif
 
 TEST_F(BatchProgramTest, AWrongMySqlPasswordIsStatusTwoWithTheServersMessage) {
-    batch::BatchSettings s = settings();
-    s.mysqlp = "not-the-password";
+    engine::ConversionSettings s = settings();
+    s.mysql.password = "not-the-password";
     const ChildResult r = runProgram({plainSettings(s).string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("Access denied for user '" + server().user + "'"), std::string::npos)
@@ -500,7 +501,7 @@ TEST_F(BatchProgramTest, AMissingSettingsFileIsStatusTwoWithALog) {
 }
 
 TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten) {
-    batch::writeSettingsFile(root / "nightly.log", batch::settingsFileLines(settings(), plain_));
+    engine::writeSettingsFile(root / "nightly.log", engine::settingsFileLines(settings(), plain_));
     const std::string before = fileBytes(root / "nightly.log");
     const ChildResult r = runProgram({(root / "nightly.log").string()});
     EXPECT_EQ(r.exitCode, 2);
@@ -519,7 +520,7 @@ TEST_F(BatchProgramTest, ASettingsFileNamedLikeItsLogIsNotRunAndNothingIsWritten
 platform::RunLock::Outcome takeRunLock(const std::filesystem::path& file,
                                        const std::filesystem::path& dataHome,
                                        std::optional<platform::RunLock>& out) {
-    return platform::RunLock::tryTake(file, batch::runLogPath(file),
+    return platform::RunLock::tryTake(file, engine::runLogPath(file),
                                       dataHome / "Ferrowick" / "locks", out);
 }
 
@@ -603,8 +604,8 @@ TEST_F(BatchProgramTest, ARunKilledWithSigkillLeavesNoStaleLock) {
     source.exec(
         "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
         "where n < 400000) select n, 'row ' || n from seq");
-    batch::BatchSettings s = settings();
-    s.alltables = "0";
+    engine::ConversionSettings s = settings();
+    s.allTables = false;
     const std::filesystem::path file = plainSettings(s, {"tables1=BIG"});
     const ChildResult killed =
         runProgram({file.string()}, {}, {SIGKILL, "Create table BIG...Done"});
@@ -653,7 +654,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
     for (const char* t : {"JOBS", "EMP"})
         shell::list::add(w["selecttables"], t);
 
-    batch::ShortcutBuilder builder(ui, services, QM_BATCH_PROGRAM);
+    shell::ShortcutBuilder builder(ui, services, QM_BATCH_PROGRAM);
     builder.openFrom(wizard);
     builder.form().setItemIndex("rgselecttable", 0);
     const auto folder = root / "launchers with blanks";

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/settings_file.h"
+#include "engine/settings/settings_file.h"
 #include "support/fake_services.h"
 #include "support/mysql_server.h"
 #include "support/sample_source.h"
@@ -63,33 +63,33 @@ protected:
     }
 
     // Settings for this test's database and the sample source, converting all tables.
-    batch::BatchSettings settings() const {
-        batch::BatchSettings s;
-        s.accessmode = "0";  // "localhost" is the loopback address over TCP
-        s.mysqldatabase = database();
-        s.port = server().port;
-        s.mysqlu = server().user;
-        s.mysqlp = server().password;
-        s.host = "";
-        s.oracleh = source.service();
-        s.oracleu = "hr";
-        s.oraclep = "Oracle-Secret-0815";
-        s.processtable = "0";
-        s.character_set = "Default";
-        s.tabledefonly = "0";
-        s.skipindex = "0";
-        s.nameuppercase = "1";
-        s.alltables = "1";
+    engine::ConversionSettings settings() const {
+        engine::ConversionSettings s;
+        s.mysql.accessMode = 0;  // "localhost" is the loopback address over TCP
+        s.mysql.database = database();
+        s.mysql.port = server().port;
+        s.mysql.user = server().user;
+        s.mysql.password = server().password;
+        s.mysql.host = "";
+        s.oracle.service = source.service();
+        s.oracle.user = "hr";
+        s.oracle.password = "Oracle-Secret-0815";
+        s.existingTables = 0;
+        s.mysql.charset = "Default";
+        s.definitionsOnly = false;
+        s.skipIndexes = false;
+        s.upperCase = true;
+        s.allTables = true;
         return s;
     }
 
     // Writes `s` (passwords sealed by `secrets`) followed by `extra` lines.
-    std::filesystem::path writeSettings(const batch::BatchSettings& s,
+    std::filesystem::path writeSettings(const engine::ConversionSettings& s,
                                         platform::SecretProtector& secrets,
                                         const Lines& extra = {}) {
-        Lines lines = batch::settingsFileLines(s, secrets);
+        Lines lines = engine::settingsFileLines(s, secrets);
         lines.insert(lines.end(), extra.begin(), extra.end());
-        batch::writeSettingsFile(settingsPath, lines);
+        engine::writeSettingsFile(settingsPath, lines);
         return settingsPath;
     }
 

@@ -1,27 +1,26 @@
-// The table choice of an unattended run at step 5: which of the available tables the
-// settings file's lines move to the selected list, and in which order.
+// The table choice of an unattended run: which of the schema's tables the settings file's
+// lines choose, and in which order.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/wizard_fixture.h"
+#include "engine/settings/settings_file.h"
+#include "engine/source_tables.h"
 
 namespace qm::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class BatchTableChoiceTest : public WizardTest {};
-
-TEST_F(BatchTableChoiceTest, TheFileChoosesTablesByNumber) {
+TEST(BatchTableChoiceTest, TheFileChoosesTablesByNumber) {
     struct Case {
         const char* what;
         Lines file;
         Lines selected;   // afterwards, in list order
         Lines available;  // what is left
     };
-    const Lines catalogue = {"DEPT", "EMP", "JOBS", "emp_old", "A=B"};
+    const Lines catalogue = {"A=B", "DEPT", "EMP", "emp_old", "JOBS"};  // as the list sorts it
     const std::vector<Case> cases = {
         {"alltables=1 takes every table in the available list's order",
          {"alltables=1", "tables1=JOBS"},
@@ -66,13 +65,29 @@ TEST_F(BatchTableChoiceTest, TheFileChoosesTablesByNumber) {
          {"A=B", "emp_old", "JOBS"}},
     };
     for (const Case& c : cases) {
-        makeForm();
-        for (const std::string& t : catalogue)
-            shell::list::add((*this)["availabletables"], t);
-        (*this)["ValueListEditorbat"].items = c.file;
-        form->chooseBatchTables();
-        EXPECT_EQ((*this)["selecttables"].items, c.selected) << c.what;
-        EXPECT_EQ((*this)["availabletables"].items, c.available) << c.what;
+        engine::KeyValueList file;
+        std::string text;
+        for (const std::string& line : c.file)
+            text += line + "\r\n";
+        file.loadFromText(text);
+        const engine::FileTableChoice choice = engine::readTableChoice(file);
+        Lines selected;
+        std::vector<bool> taken(catalogue.size(), choice.all);
+        if (choice.all) {
+            selected = catalogue;
+        } else {
+            for (size_t pos : engine::chooseListed(catalogue, choice.tables).chosen) {
+                selected.push_back(catalogue[pos]);
+                taken[pos] = true;
+            }
+        }
+        Lines available;
+        for (size_t pos = 0; pos < catalogue.size(); ++pos) {
+            if (!taken[pos])
+                available.push_back(catalogue[pos]);
+        }
+        EXPECT_EQ(selected, c.selected) << c.what;
+        EXPECT_EQ(available, c.available) << c.what;
     }
 }
 

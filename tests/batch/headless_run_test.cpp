@@ -18,14 +18,14 @@ protected:
         connections.realMySql = true;
     }
 
-    int run(const batch::BatchSettings& s, const Lines& extra = {}) {
+    int run(const engine::ConversionSettings& s, const Lines& extra = {}) {
         writeSettings(s, fakes.secrets, extra);
         return batch::runHeadless({settingsPath.string()}, fakes.services, connections, out, err);
     }
 
-    batch::BatchSettings listed() const {
-        batch::BatchSettings s = settings();
-        s.alltables = "0";
+    engine::ConversionSettings listed() const {
+        engine::ConversionSettings s = settings();
+        s.allTables = false;
         return s;
     }
 
@@ -79,8 +79,8 @@ TEST_F(HeadlessRunTest, ALogThatCannotBeWrittenStopsTheRunBeforeItStarts) {
 }
 
 TEST_F(HeadlessRunTest, AWrongMySqlPasswordIsStatusTwo) {
-    batch::BatchSettings s = settings();
-    s.mysqlp = "not-the-password";
+    engine::ConversionSettings s = settings();
+    s.mysql.password = "not-the-password";
     EXPECT_EQ(run(s), batch::kNotStarted);
     EXPECT_NE(err.str().find("Access denied for user '" + server().user + "'"), std::string::npos)
         << err.str();

@@ -1,11 +1,11 @@
-#include "batch/key_value_list.h"
+#include "engine/settings/key_value_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace qm::batch {
+namespace qm::engine {
 namespace {
 
 KeyValueList listOf(std::string_view text) {
@@ -81,4 +81,4 @@ TEST(KeyValueList, LoadingReplacesTheWholeList) {
 }
 
 }  // namespace
-}  // namespace qm::batch
+}  // namespace qm::engine

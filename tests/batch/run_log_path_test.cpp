@@ -1,5 +1,5 @@
 // Which settings files an unattended run refuses because its log would overwrite them.
-#include "batch/run_log_path.h"
+#include "engine/settings/run_log_path.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(RunLogPath, TheLogTakesTheSettingsFilesNameWithLog) {
         {"/r/x.log", "/r/x.log"},
     };
     for (const auto& [settings, log] : cases)
-        EXPECT_EQ(batch::runLogPath(settings), fs::path(log)) << settings;
+        EXPECT_EQ(engine::runLogPath(settings), fs::path(log)) << settings;
 }
 
 TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
@@ -118,12 +118,12 @@ TEST(RunLogPath, ASettingsFileTheLogWouldOverwriteIsRefused) {
         const fs::path dir = fs::absolute(scratch.path());
         fs::create_directories(dir / "sub");
         const fs::path settings = c.arrange(dir);
-        EXPECT_EQ(batch::runLogOverwritesSettings(settings).has_value(), c.refused) << c.what;
+        EXPECT_EQ(engine::runLogOverwritesSettings(settings).has_value(), c.refused) << c.what;
     }
 }
 
 TEST(RunLogPath, TheRefusalNamesBothPathsAndTheWayOut) {
-    EXPECT_EQ(batch::runLogOverwritesSettings("/runs/nightly.log"),
+    EXPECT_EQ(engine::runLogOverwritesSettings("/runs/nightly.log"),
               "The settings file \"/runs/nightly.log\" cannot be run: its run log would be "
               "written to \"/runs/nightly.log\", over the settings file itself. Give the "
               "settings file another extension, such as .qmset.");

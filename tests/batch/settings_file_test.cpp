@@ -1,4 +1,4 @@
-#include "batch/settings_file.h"
+#include "engine/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +19,28 @@
 #include "platform/sodium_secret_protector.h"
 #endif
 
-namespace qm::batch {
+namespace qm::engine {
 namespace {
 
-BatchSettings sampleSettings() {
-    BatchSettings s;
-    s.accessmode = "1";
-    s.mysqldatabase = "shop";
-    s.port = "3307";
-    s.mysqlu = "loader";
-    s.mysqlp = "p=ss;word";
-    s.host = "db.example";
-    s.oracleh = "ORCL";
-    s.oracleu = "scott";
-    s.oraclep = "tiger\r\nwith a line break";
-    s.processtable = "2";
-    s.character_set = "utf8";
-    s.tabledefonly = "0";
-    s.skipindex = "1";
-    s.nameuppercase = "1";
-    s.verify = "1";
+ConversionSettings sampleSettings() {
+    ConversionSettings s;
+    s.mysql.accessMode = 1;
+    s.mysql.database = "shop";
+    s.mysql.port = "3307";
+    s.mysql.user = "loader";
+    s.mysql.password = "p=ss;word";
+    s.mysql.host = "db.example";
+    s.oracle.service = "ORCL";
+    s.oracle.user = "scott";
+    s.oracle.password = "tiger\r\nwith a line break";
+    s.existingTables = 2;
+    s.mysql.charset = "utf8";
+    s.definitionsOnly = false;
+    s.skipIndexes = true;
+    s.upperCase = true;
+    s.verify = true;
     s.jobs = "4";
-    s.alltables = "0";
+    s.allTables = false;
     s.tables = {"EMP", "DEPT", "Ünïcødé=Tab"};
     return s;
 }
@@ -79,9 +79,9 @@ TEST(SettingsFileLines, SixteenKeysInOrderThenTheTables) {
 TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
     platform::MemorySecretProtector secrets;
     auto settings = sampleSettings();
-    settings.alltables = "1";
+    settings.allTables = true;
     EXPECT_EQ(settingsFileLines(settings, secrets).size(), 17u);
-    settings.alltables = "0";
+    settings.allTables = false;
     settings.tables.clear();
     auto lines = settingsFileLines(settings, secrets);
     EXPECT_EQ(lines.size(), 17u);
@@ -90,9 +90,9 @@ TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
 
 TEST(SettingsFileLines, RefusesAValueThatWouldSplitIntoAnotherLine) {
     platform::MemorySecretProtector secrets;
-    for (auto change : {+[](BatchSettings& s) { s.mysqldatabase = "x\r\nprocesstable=0"; },
-                        +[](BatchSettings& s) { s.host = "a\rb"; },
-                        +[](BatchSettings& s) { s.tables[1] = "T\n"; }}) {
+    for (auto change : {+[](ConversionSettings& s) { s.mysql.database = "x\r\nprocesstable=0"; },
+                        +[](ConversionSettings& s) { s.mysql.host = "a\rb"; },
+                        +[](ConversionSettings& s) { s.tables[1] = "T\n"; }}) {
         auto settings = sampleSettings();
         change(settings);
         EXPECT_THROW(settingsFileLines(settings, secrets), Error);
@@ -117,30 +117,12 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
 
     KeyValueList list = loadSettingsFile(path);
     EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
-    const std::vector<std::pair<const char*, std::string>> plainKeys = {
-        {"accessmode", settings.accessmode},
-        {"mysqldatabase", settings.mysqldatabase},
-        {"port", settings.port},
-        {"mysqlu", settings.mysqlu},
-        {"host", settings.host},
-        {"oracleh", settings.oracleh},
-        {"oracleu", settings.oracleu},
-        {"processtable", settings.processtable},
-        {"character_set", settings.character_set},
-        {"tabledefonly", settings.tabledefonly},
-        {"skipindex", settings.skipindex},
-        {"nameuppercase", settings.nameuppercase},
-        {"verify", settings.verify},
-        {"jobs", settings.jobs.empty() ? "1" : settings.jobs},
-        {"alltables", settings.alltables},
-        {"tables1", "EMP"},
-        {"tables2", "DEPT"},
-        {"tables3", "Ünïcødé=Tab"},
-    };
-    for (const auto& [key, value] : plainKeys)
-        EXPECT_EQ(list.value(key), value) << key;
-    EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
-    EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
+    EXPECT_EQ(list.value("tables3"), "Ünïcødé=Tab");
+    // Every value comes back as it went, the passwords through their protection.
+    ConversionSettings back;
+    back.allTables = true;
+    readSettingsFile(list, secrets, {}, back);
+    EXPECT_EQ(back, settings);
 }
 
 // The system's own protection: libsodium with a key file on Linux, DPAPI on Windows.
@@ -160,8 +142,8 @@ TEST(SettingsFile, RealProtectionSurvivesTheFile) {
     EXPECT_EQ(bytes.find("p=ss;word"), std::string::npos);
     KeyValueList list = loadSettingsFile(path);
     EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
-    EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysqlp);
-    EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oraclep);
+    EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysql.password);
+    EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oracle.password);
 }
 
 TEST(SettingsFile, ReadsAFileSavedByAWindowsEditor) {
@@ -193,4 +175,4 @@ TEST(SettingsFile, MissingFileIsAnErrorNamingIt) {
 }
 
 }  // namespace
-}  // namespace qm::batch
+}  // namespace qm::engine

@@ -1,6 +1,6 @@
 // The shortcut builder: filled from the wizard, its table choice, and the settings file
 // and launcher that "Create Shortcut File" writes.
-#include "batch/shortcut_builder.h"
+#include "shell/shortcut_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/settings_file.h"
+#include "engine/settings/settings_file.h"
 #include "platform/system_text.h"
 #include "shell/wizard_fixture.h"
 #include "support/system_reason.h"
@@ -96,11 +96,11 @@ protected:
     }
 
     Lines fileLines(const std::filesystem::path& path) {
-        return batch::loadSettingsFile(path).lines();
+        return engine::loadSettingsFile(path).lines();
     }
 
     const std::filesystem::path program = "/opt/Quill mere/bin/quillmere";
-    batch::ShortcutBuilder builder{ui, fakes.services, program};
+    shell::ShortcutBuilder builder{ui, fakes.services, program};
 };
 
 TEST_F(ShortcutBuilderTest, IsFilledFromTheWizard) {
@@ -280,7 +280,7 @@ TEST_F(ShortcutBuilderTest, TheRealLauncherStartsTheProgramWithTheSettingsFile) 
     platform::DesktopShortcutWriter writer;
     platform::Services services{fakes.settings, fakes.secrets, fakes.clipboard, fakes.opener,
                                 writer,         fakes.clock,   fakes.folders};
-    batch::ShortcutBuilder real(ui, services, program);
+    shell::ShortcutBuilder real(ui, services, program);
     const auto folder = scratch.path() / "with blanks & $igns";
     std::filesystem::create_directories(folder);
     real.openFrom(*form);

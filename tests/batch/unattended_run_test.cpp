@@ -27,7 +27,7 @@ protected:
     }
 
     // Program start with the settings file, then the timer's tick: the whole run.
-    void run(const batch::BatchSettings& s, const Lines& extra = {}) {
+    void run(const engine::ConversionSettings& s, const Lines& extra = {}) {
         writeSettings(s, fakes.secrets, extra);
         form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
@@ -41,9 +41,9 @@ protected:
     }
 
     // A settings file listing tables instead of taking all.
-    batch::BatchSettings listed() const {
-        batch::BatchSettings s = settings();
-        s.alltables = "0";
+    engine::ConversionSettings listed() const {
+        engine::ConversionSettings s = settings();
+        s.allTables = false;
         return s;
     }
 
@@ -120,8 +120,8 @@ TEST_F(UnattendedRunTest, ListedTablesTheSchemaLacksAreLoggedAndFailTheRun) {
 TEST_F(UnattendedRunTest, ANegativeExistingTableModeMergesIntoTheTable) {
     session().execute("create table JOBS (ID decimal(10,0), NAME varchar(20))");
     session().execute("insert into JOBS values (9, 'kept')");
-    batch::BatchSettings s = listed();
-    s.processtable = "-3";
+    engine::ConversionSettings s = listed();
+    s.existingTables = -3;
     run(s, {"tables1=JOBS"});
     expectTheBatchEnd();
     EXPECT_EQ(std::count_if(log().begin(), log().end(),
@@ -134,10 +134,10 @@ TEST_F(UnattendedRunTest, ANegativeExistingTableModeMergesIntoTheTable) {
 
 TEST_F(UnattendedRunTest, TheEndSavesTheFilesValues) {
     fakes.settings.set({{"mysqldatabase", "from-the-store"}, {"nameuppercase", "1"}});
-    batch::BatchSettings s = settings();
-    s.nameuppercase = "0";
-    s.skipindex = "1";
-    s.character_set = "utf8mb4";
+    engine::ConversionSettings s = settings();
+    s.upperCase = false;
+    s.skipIndexes = true;
+    s.mysql.charset = "utf8mb4";
     run(s);
     expectTheBatchEnd();
     form->shutDown();
@@ -189,8 +189,8 @@ TEST_F(UnattendedRunTest, AStopDuringTheLastTableEndsTheRunOnce) {
 // run started, says why it ended (an earlier run's log does not stay in its place).
 TEST_F(UnattendedRunTest, AConnectionErrorStopsTheChainAndTheLogSaysWhy) {
     std::ofstream(logPath, std::ios::binary) << "Start time:earlier\r\nConversion is Completed\r\n";
-    batch::BatchSettings s = settings();
-    s.mysqlp = "wrong password";
+    engine::ConversionSettings s = settings();
+    s.mysql.password = "wrong password";
     run(s);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("Access denied"), std::string::npos) << ui.errors[0];

@@ -13,9 +13,9 @@
 
 #include <QLineEdit>
 
-#include "batch/shortcut_builder.h"
 #include "modal_answerer.h"
 #include "platform/error.h"
+#include "shell/shortcut_builder.h"
 #include "support/test_env.h"
 #include "ui/save_dialog.h"
 #include "wizard_window_fixture.h"
@@ -139,7 +139,7 @@ TEST_F(QtUiPortTest, SaveDialogAddsTheDefaultSuffixAndCancelGivesNothing) {
 }
 
 TEST_F(QtUiPortTest, BuilderIsShownModallyUntilClosed) {
-    batch::ShortcutBuilder model(port, services.services, "/usr/bin/quillmere");
+    shell::ShortcutBuilder model(port, services.services, "/usr/bin/quillmere");
     ui::BuilderWindow builder(
         model.form(), {[&](const std::string& n) { model.click(n); }, [](const std::string&) {}},
         window.get());

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/shortcut_builder.h"
 #include "db/driver.h"
+#include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     ok &= save(question, out.filePath(prefix + QStringLiteral("close-question.png")));
     question.hide();
 
-    qm::batch::ShortcutBuilder builderForm(ui, services.services, "/usr/bin/quillmere");
+    qm::shell::ShortcutBuilder builderForm(ui, services.services, "/usr/bin/quillmere");
     builderForm.openFrom(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
     qm::ui::BuilderWindow builder(

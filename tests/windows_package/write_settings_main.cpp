@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/settings_file.h"
+#include "engine/settings/settings_file.h"
 #include "platform/error.h"
 #include "platform/no_desktop.h"
 #include "platform/system_services.h"
@@ -49,29 +49,29 @@ int run(const std::vector<std::string>& args) {
     }
     try {
         auto server = serverValues(args[0]);
-        qm::batch::BatchSettings settings;
-        settings.accessmode = "0";
-        settings.mysqldatabase = server["QM_MYSQL_DATABASE"];
-        settings.port = server["QM_MYSQL_PORT"];
-        settings.mysqlu = server["QM_MYSQL_USER"];
-        settings.mysqlp = server["QM_MYSQL_PASSWORD"];
-        settings.host = "";
-        settings.oracleh = "sqlite:" + args[1];
-        settings.oracleu = "hr";
-        settings.oraclep = "hr-password";
-        settings.processtable = "0";
-        settings.character_set = "utf8mb4";
-        settings.tabledefonly = "0";
-        settings.skipindex = "0";
-        settings.nameuppercase = "1";
-        settings.verify = "1";
-        settings.alltables = "1";
+        qm::engine::ConversionSettings settings;
+        settings.mysql.accessMode = 0;
+        settings.mysql.database = server["QM_MYSQL_DATABASE"];
+        settings.mysql.port = server["QM_MYSQL_PORT"];
+        settings.mysql.user = server["QM_MYSQL_USER"];
+        settings.mysql.password = server["QM_MYSQL_PASSWORD"];
+        settings.mysql.host = "";
+        settings.oracle.service = "sqlite:" + args[1];
+        settings.oracle.user = "hr";
+        settings.oracle.password = "hr-password";
+        settings.existingTables = 0;
+        settings.mysql.charset = "utf8mb4";
+        settings.definitionsOnly = false;
+        settings.skipIndexes = false;
+        settings.upperCase = true;
+        settings.verify = true;
+        settings.allTables = true;
         qm::platform::NoClipboard clipboard;
         qm::platform::NoAddressOpener opener;
         qm::platform::SystemServices system(clipboard, opener);
-        qm::batch::writeSettingsFile(
+        qm::engine::writeSettingsFile(
             qm::platform::pathFromUtf8(args[2]),
-            qm::batch::settingsFileLines(settings, system.services.secrets));
+            qm::engine::settingsFileLines(settings, system.services.secrets));
         return 0;
     } catch (const qm::Error& e) {
         std::cerr << "Error: " << e.what() << '\n';

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/shortcut_builder.h"
 #include "db/driver.h"
 #include "message_box_answerer.h"
 #include "platform/system_text.h"
+#include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
@@ -73,7 +73,7 @@ int run(const std::vector<std::string>& args) {
     answerer.beforeAnswer = [&](HWND box) { ok &= save(box, out, "close-question"); };
     port.askYesNo(form["queryclose"].text, "Information");
 
-    qm::batch::ShortcutBuilder builderForm(ui, services.services, "C:\\Quillmere\\quillmere.exe");
+    qm::shell::ShortcutBuilder builderForm(ui, services.services, "C:\\Quillmere\\quillmere.exe");
     builderForm.openFrom(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
     qm::winui::FormWindow builder(

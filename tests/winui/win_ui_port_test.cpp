@@ -2,9 +2,9 @@
 // end of the message loop, the shortcut builder shown modally, the save dialog's filter.
 #include <gtest/gtest.h>
 
-#include "batch/shortcut_builder.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
+#include "shell/shortcut_builder.h"
 #include "support/recording_factory.h"
 #include "support/test_env.h"
 #include "win_window_fixture.h"
@@ -103,7 +103,7 @@ protected:
     }
     ~BuilderWindowTest() override { port.setBuilderWindow(nullptr); }
 
-    batch::ShortcutBuilder builderForm{port, services.services, "C:\\Quillmere\\quillmere.exe"};
+    shell::ShortcutBuilder builderForm{port, services.services, "C:\\Quillmere\\quillmere.exe"};
     winui::FormWindow builder{
         builderForm.form(),
         {[this](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}},

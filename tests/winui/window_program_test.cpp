@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(WindowProgramTest, AnUnattendedRunEndsByItselfWithItsLog) {
-    batch::BatchSettings s = settings();
-    s.processtable = "0";
+    engine::ConversionSettings s = settings();
+    s.existingTables = 0;
     const ChildResult r = runProgram(writeSettings(s, plain).string());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const Lines log = splitCrlf(fileBytes(logPath));
@@ -45,8 +45,8 @@ TEST_F(WindowProgramTest, AnUnattendedRunEndsByItselfWithItsLog) {
 // file already says what happened when the box comes up. The box is answered and the
 // window closed from here, through the program's own windows.
 TEST_F(WindowProgramTest, AFailedStepIsShownWithItsLogAlreadyWritten) {
-    batch::BatchSettings s = settings();
-    s.mysqlp = "not-the-password";
+    engine::ConversionSettings s = settings();
+    s.mysql.password = "not-the-password";
     const std::string file = writeSettings(s, plain).string();
     std::atomic<bool> finished{false};
     SeenMessageBox box;

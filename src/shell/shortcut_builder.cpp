@@ -1,13 +1,14 @@
-#include "batch/shortcut_builder.h"
+#include "shell/shortcut_builder.h"
 
-#include "batch/settings_file.h"
+#include "engine/settings/settings_file.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "platform/text_file.h"
 #include "shell/error_display.h"
+#include "shell/settings_binding.h"
 #include "shell/wizard.h"
 
-namespace qm::batch {
+namespace qm::shell {
 
 using shell::ControlKind;
 using shell::Rect;
@@ -152,28 +153,25 @@ void ShortcutBuilder::createShortcut() {
         return;
     if (wizard_ == nullptr)
         throw qm::Error("The builder was not opened from the wizard");
-    shell::Form& w = wizard_->form();
-    auto flag = [&](const char* box) { return std::string(form_[box].checked ? "1" : "0"); };
-
-    BatchSettings settings;
-    settings.accessmode = std::to_string(w["accessmode"].itemIndex);
-    settings.mysqldatabase = form_["edtmysqldatabase"].text;
-    settings.port = form_["edtmysqlport"].text;
-    settings.mysqlu = form_["edtmysqlusername"].text;
-    settings.mysqlp = form_["edtmysqlpassword"].text;
-    settings.host = w["edthost"].text;
-    settings.oracleh = form_["edtoracleservice"].text;
-    settings.oracleu = form_["edtoracleusername"].text;
-    settings.oraclep = form_["edtoraclepassword"].text;
-    settings.processtable = std::to_string(w["processtable"].itemIndex);
-    settings.character_set = form_["edtcharset"].text;
-    settings.tabledefonly = flag("chktabledefi");
-    settings.skipindex = flag("chkskipindex");
-    settings.nameuppercase = flag("chkuppercase");
-    settings.verify = flag("chkverify");
+    // The wizard's settings, as this window shows them: the database connected to, the
+    // boxes as ticked here, and the table choice.
+    engine::ConversionSettings settings = settingsFromForm(wizard_->form());
     settings.jobs = std::to_string(wizard_->parallelJobs());  // a bad number is refused here
-    settings.alltables = std::to_string(form_["rgselecttable"].itemIndex);
-    if (form_["rgselecttable"].itemIndex == 0)
+    settings.mysql.database = form_["edtmysqldatabase"].text;
+    settings.mysql.port = form_["edtmysqlport"].text;
+    settings.mysql.user = form_["edtmysqlusername"].text;
+    settings.mysql.password = form_["edtmysqlpassword"].text;
+    settings.oracle.service = form_["edtoracleservice"].text;
+    settings.oracle.user = form_["edtoracleusername"].text;
+    settings.oracle.password = form_["edtoraclepassword"].text;
+    settings.mysql.charset = form_["edtcharset"].text;
+    settings.definitionsOnly = form_["chktabledefi"].checked;
+    settings.skipIndexes = form_["chkskipindex"].checked;
+    settings.upperCase = form_["chkuppercase"].checked;
+    settings.verify = form_["chkverify"].checked;
+    settings.allTables = form_["rgselecttable"].itemIndex != 0;
+    settings.tables.clear();
+    if (!settings.allTables)
         settings.tables = form_["mysqltableselect"].items;
 
     const std::filesystem::path launcher = platform::pathFromUtf8(*chosen);
@@ -188,7 +186,7 @@ void ShortcutBuilder::createShortcut() {
                         std::string(kLauncherExtension) + ".");
     }
     const std::string settingsName = platform::utf8Of(settingsPath);
-    writeSettingsFile(settingsPath, settingsFileLines(settings, services_.secrets));
+    engine::writeSettingsFile(settingsPath, engine::settingsFileLines(settings, services_.secrets));
     services_.shortcuts.write(program_, "\"" + settingsName + "\"", launcher);
     ui_.showMessage("Success to create \"" + *chosen + "\"." + "\r" + "Create setting file \"" +
                     settingsName + "\" OK." + "\r" + "It will build a log file \"" +
@@ -196,4 +194,4 @@ void ShortcutBuilder::createShortcut() {
     ui_.closeBuilder();
 }
 
-}  // namespace qm::batch
+}  // namespace qm::shell

@@ -1,8 +1,8 @@
-#include "batch/key_value_list.h"
+#include "engine/settings/key_value_list.h"
 
 #include "platform/text.h"
 
-namespace qm::batch {
+namespace qm::engine {
 
 void KeyValueList::loadFromText(std::string_view text) {
     lines_ = text::splitLines(text);
@@ -28,4 +28,4 @@ bool KeyValueList::contains(std::string_view key) const {
     return find(key) != nullptr;
 }
 
-}  // namespace qm::batch
+}  // namespace qm::engine

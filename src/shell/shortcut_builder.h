@@ -11,10 +11,8 @@
 #include "shell/ui_port.h"
 
 namespace qm::shell {
-class Wizard;
-}
 
-namespace qm::batch {
+class Wizard;
 
 class ShortcutBuilder {
 public:
@@ -51,4 +49,4 @@ private:
     shell::Wizard* wizard_ = nullptr;  // the window that opened the builder last
 };
 
-}  // namespace qm::batch
+}  // namespace qm::shell

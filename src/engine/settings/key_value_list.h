@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qm::batch {
+namespace qm::engine {
 
 class KeyValueList {
 public:
@@ -32,4 +32,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace qm::batch
+}  // namespace qm::engine

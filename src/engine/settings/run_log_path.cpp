@@ -1,11 +1,11 @@
-#include "batch/run_log_path.h"
+#include "engine/settings/run_log_path.h"
 
 #include <system_error>
 
 #include "platform/system_text.h"
 #include "platform/text_file.h"
 
-namespace qm::batch {
+namespace qm::engine {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::optional<std::string> runLogOverwritesSettings(const std::filesystem::path&
            "such as .qmset.";
 }
 
-}  // namespace qm::batch
+}  // namespace qm::engine

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace qm::batch {
+namespace qm::engine {
 
 std::filesystem::path runLogPath(const std::filesystem::path& settingsFile);
 
@@ -16,4 +16,4 @@ std::filesystem::path runLogPath(const std::filesystem::path& settingsFile);
 // nothing when the two are different files.
 std::optional<std::string> runLogOverwritesSettings(const std::filesystem::path& settingsFile);
 
-}  // namespace qm::batch
+}  // namespace qm::engine

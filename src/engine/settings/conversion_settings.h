@@ -1,0 +1,72 @@
+// Everything a conversion is told: how to reach both servers, how to convert, and which
+// tables. The window's controls, the per-user store and the settings file all hold these
+// values; setting_keys.h says under which key each is kept.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/run_plan.h"
+
+namespace qm::engine {
+
+struct OracleSpec {
+    std::string service;
+    std::string user;
+    std::string password;  // plain here; protected wherever it is stored
+    // Read from a settings file whose protected password does not open for this user:
+    // `password` is empty, and connecting says why instead of trying.
+    bool passwordUnreadable = false;
+
+    bool operator==(const OracleSpec&) const = default;
+};
+
+struct MySqlSpec {
+    int accessMode = 0;  // entry of the access mode choice: 0 local, 1 remote, -1 none
+    std::string host;    // used when remote
+    std::string port = "3306";
+    std::string database;
+    std::string user;
+    std::string password;
+    bool passwordUnreadable = false;
+    std::string charset = "Default";  // an entry of characterSetEntries(), or another name
+
+    bool operator==(const MySqlSpec&) const = default;
+};
+
+struct ConversionSettings {
+    OracleSpec oracle;
+    MySqlSpec mysql;
+    // Entry of the existing-table choice: 0 Overwrite, 1 Merge, 2 Skip, -1 none (Merge).
+    int existingTables = 0;
+    bool definitionsOnly = false;
+    bool upperCase = true;
+    bool skipIndexes = false;
+    bool verify = false;
+    std::string jobs = "1";  // as typed; checked when a run or a settings file needs it
+    long long splitRows = RunPlan::kDefaultSplitRows;
+    // The table choice of a settings file: every table, or the listed ones in their order.
+    bool allTables = true;
+    std::vector<std::string> tables;
+
+    bool operator==(const ConversionSettings&) const = default;
+};
+
+// The character sets offered for new tables, "Default" (the server's own) first. Stored
+// choices are indexes into this list: entries are only ever appended.
+const std::vector<std::string>& characterSetEntries();
+// The entry's place in characterSetEntries(), -1 when it is none of them.
+int characterSetIndex(const std::string& name);
+
+// The run's jobs from their text; qm::Error when it is no whole number from 1 to
+// RunPlan::kMostJobs.
+int parallelJobs(const std::string& jobs);
+
+// The existing-table mode of an entry of the choice.
+ExistingTable existingTableMode(int entry);
+
+// The settings the steps of every table follow. The character set is the chosen entry's
+// name, or "" for the server's default (the first entry, none, or a name not offered).
+TableSettings tableSettings(const ConversionSettings& settings);
+
+}  // namespace qm::engine

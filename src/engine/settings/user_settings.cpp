@@ -1,0 +1,109 @@
+#include "engine/settings/user_settings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/settings/setting_keys.h"
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace qm::engine {
+
+namespace {
+
+// The keys the per-user store writes, in the order it writes them.
+constexpr const char* kWrittenKeys[] = {
+    "accessmode",    "mysqldatabase", "mysqlu",  "mysqlp",  "host",         "port",
+    "Character Set", "oracleh",       "oraclep", "oracleu", "processtable", "tabledefonly",
+    "nameuppercase", "skipindex",     "verify",  "jobs"};
+
+void readValue(const SettingKey& key, const std::string& value, platform::Services& services,
+               ConversionSettings& settings) {
+    const SettingField field = key.field(settings);
+    switch (key.kind) {
+        case SettingKind::Text:
+            *std::get<std::string*>(field) = value;
+            return;
+        case SettingKind::Flag:
+            *std::get<bool*>(field) = value == "1";
+            return;
+        case SettingKind::Entry:
+            *std::get<int*>(field) = clampedEntry(text::toInt(value).value_or(0), key.entries);
+            return;
+        case SettingKind::Secret:
+            *std::get<std::string*>(field) = services.secrets.unprotect(value);
+            return;
+        case SettingKind::Charset: {
+            // The entry's number: no number is the first entry, a number past them none.
+            const std::vector<std::string>& entries = characterSetEntries();
+            const std::optional<int> n = text::toInt(value);
+            const bool offered = n && *n >= 0 && *n < static_cast<int>(entries.size());
+            *std::get<std::string*>(field) = !n ? entries.front() : offered ? entries[*n] : "";
+            return;
+        }
+        case SettingKind::Jobs:
+            // Settings saved before there were parallel jobs run one job.
+            *std::get<std::string*>(field) = value.empty() ? "1" : value;
+            return;
+        case SettingKind::Rows:
+            return;  // not kept per user
+    }
+}
+
+}  // namespace
+
+std::optional<ConversionSettings> readUserSettings(platform::Services& services,
+                                                   const ConversionSettings& defaults) {
+    const auto stored = services.settings.read();
+    if (!stored)
+        return std::nullopt;
+    ConversionSettings settings = defaults;
+    for (const SettingKey& key : kSettingKeys) {
+        if (key.userKey == nullptr)
+            continue;
+        const auto it = stored->find(key.userKey);
+        readValue(key, it == stored->end() ? std::string() : it->second, services, settings);
+    }
+    return settings;
+}
+
+void writeUserSettings(platform::Services& services, const ConversionSettings& settings) {
+    ConversionSettings values = settings;
+    std::optional<std::string> failure;
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const char* name : kWrittenKeys) {
+        const SettingKey& key = settingOfUserKey(name);
+        const SettingField field = key.field(values);
+        std::string text;
+        switch (key.kind) {
+            case SettingKind::Flag:
+                text = *std::get<bool*>(field) ? "1" : "0";
+                break;
+            case SettingKind::Entry:
+                text = std::to_string(*std::get<int*>(field));
+                break;
+            case SettingKind::Secret:
+                try {
+                    text = services.secrets.protect(*std::get<std::string*>(field));
+                } catch (const Error& e) {
+                    failure = e.what();
+                }
+                break;
+            case SettingKind::Charset:
+                text = std::to_string(characterSetIndex(*std::get<std::string*>(field)));
+                break;
+            case SettingKind::Text:
+            case SettingKind::Jobs:
+                text = *std::get<std::string*>(field);
+                break;
+            case SettingKind::Rows:
+                continue;
+        }
+        stored.emplace_back(name, std::move(text));
+    }
+    if (services.settings.write(stored) && failure)
+        throw Error(*failure);
+}
+
+}  // namespace qm::engine
