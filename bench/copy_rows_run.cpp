@@ -19,7 +19,7 @@
 #include "engine/target_tables.h"
 #include "engine/verify_rows.h"
 #include "platform/error.h"
-#include "platform/fakes.h"
+#include "support/platform_fakes.h"
 
 namespace qm::bench {
 

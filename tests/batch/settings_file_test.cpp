@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/fakes.h"
 #include "platform/system_text.h"
+#include "support/platform_fakes.h"
 #include "support/system_reason.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fakes.h"
+#include "support/platform_fakes.h"
 
 #include <gtest/gtest.h>
 

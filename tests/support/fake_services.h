@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/fakes.h"
 #include "platform/services.h"
+#include "support/platform_fakes.h"
 
 namespace qm::test {
 

@@ -8,13 +8,13 @@
 #include <regex>
 #include <string>
 
-#include "platform/fakes.h"
 #include "platform/system_services.h"
 #include "platform/system_text.h"
 #include "platform/termination_signals.h"
 #include "platform/windows_clipboard.h"
 #include "platform/windows_clock.h"
 #include "platform/windows_wide.h"
+#include "support/platform_fakes.h"
 
 namespace qm::platform {
 namespace {

@@ -1,6 +1,7 @@
 // In-memory stand-ins for the platform services, for tests of every layer: they keep
 // what they are given, can be told to fail where the real service can fail, and follow
-// the same contracts as the Linux implementations.
+// the same contracts as the Linux implementations. Not part of the program: the tests and
+// the benchmarks link them (quillmere_test_fakes).
 #pragma once
 
 #include <filesystem>
