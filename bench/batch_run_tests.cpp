@@ -26,8 +26,8 @@ std::string fileText(const fs::path& file) {
 
 ServerSettings someServer() {
     ServerSettings s;
-    s.mysql.host = "127.0.0.1";
-    s.mysql.port = 33061;
+    s.host = "127.0.0.1";
+    s.port = 33061;
     s.user = "quillmere";
     s.password = "p=w#1";
     s.database = "quillmere";

@@ -14,7 +14,6 @@
 #include "batch/headless_runner.h"
 #include "db/driver.h"
 #include "engine/settings/run_log_path.h"
-#include "engine/target_tables.h"
 #include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
 #include "platform/termination_signals.h"
@@ -101,9 +100,6 @@ int main(int argc, char** argv) {
         &mainWindow);
     ui.setBuilderWindow(&builder);
     form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.openFrom(form); };
-
-    qm::engine::TargetTables targetTables(services.services().clipboard);
-    form.setTargetTables(&targetTables);
 
     // SIGINT and SIGTERM end the program as Close does, settings saved; a run under way
     // first stops at its next check and writes its closing lines.

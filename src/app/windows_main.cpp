@@ -15,7 +15,6 @@
 #include "db/driver.h"
 #include "db/mysql/mysql_plugin_dir.h"
 #include "engine/settings/run_log_path.h"
-#include "engine/target_tables.h"
 #include "platform/system_text.h"
 #include "platform/termination_signals.h"
 #include "platform/windows_address_opener.h"
@@ -121,9 +120,6 @@ int run(const std::vector<std::string>& args) {
     builder.setOnClose([&ui] { ui.closeBuilder(); });
     ui.setBuilderWindow(&builder);
     form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.openFrom(form); };
-
-    qm::engine::TargetTables targetTables(services.services.clipboard);
-    form.setTargetTables(&targetTables);
 
     // A console's Ctrl+C or close ends the program as Close does, settings saved; a run
     // under way first stops at its next check and writes its closing lines.

@@ -28,9 +28,7 @@ void refuseUndecryptedPassword(bool& undecrypted, Form& form, const char* box, c
 void Wizard::connectSource() {
     oracleconn.close();
     refuseUndecryptedPassword(oraclePasswordUndecrypted_, form_, "edtoraclepassword", "Oracle");
-    oracleconn.params = engine::oracleParams(settingsFromForm(form_).oracle);
-    oracleconn.open();
-    oracledata.setConnection(&oracleconn);
+    own_.openSource(engine::oracleParams(settingsFromForm(form_).oracle));
 }
 
 void Wizard::accessModeChanged() {
@@ -57,8 +55,7 @@ void Wizard::connectTarget() {
     }
     mysqlconnect.close();
     refuseUndecryptedPassword(mySqlPasswordUndecrypted_, form_, "edtpassword", "MySQL");
-    mysqlconnect.params = engine::mySqlParams(settingsFromForm(form_).mysql, database);
-    mysqlconnect.open();
+    own_.openTarget(engine::mySqlParams(settingsFromForm(form_).mysql, database));
     form_["edtdatabase2"].text = database;
 }
 

@@ -44,12 +44,6 @@ void Wizard::LogView::replaceLast(const std::string& line) {
     memo::replaceLast(form_["sc"], line);
 }
 
-engine::TargetTables& Wizard::targetTables() {
-    if (targetTables_ == nullptr)
-        throw Error("The table operations are not available");
-    return *targetTables_;
-}
-
 void Wizard::askToStop() {
     if (ui_.askYesNo("Stop", "Info")) {
         stopRequested = true;
@@ -59,11 +53,6 @@ void Wizard::askToStop() {
     } else {
         stopRequested = false;
     }
-}
-
-void Wizard::recordRefusedRow(const std::string& message) {
-    rowRefusal.refused = true;
-    rowRefusal.message = message;
 }
 
 bool Wizard::checkInterrupt() {
@@ -151,7 +140,7 @@ void Wizard::runConversion() {
 }
 
 engine::TableWorkspace Wizard::workspace() {
-    return {oracleconn, mysqlconnect, oracledata, mysqldata, mysqlexec, targetTables()};
+    return own_.workspace();
 }
 
 void Wizard::writeBatchLog() {

@@ -18,15 +18,11 @@ const char* const kStepFocus[] = {
 
 Wizard::Wizard(UiPort& ui, platform::Services& services, db::ConnectionFactory& connections,
                Options options)
-    : oracleconn("oracleconn", db::DriverKind::Oracle, connections),
-      mysqlconnect("mysqlconnect", db::DriverKind::MySQL, connections),
+    : own_(connections, services.clipboard),
       ui_(ui),
       services_(services),
       connections_(connections),
       options_(std::move(options)) {
-    oraclesql.setConnection(&oracleconn);
-    mysqlexec.setConnection(&mysqlconnect);
-    mysqldata.setConnection(&mysqlconnect);
     buildMainFormLayout(form_);
     form_["english"].items = englishTextTable(options_.helpUrl);
     wireActions();
@@ -54,7 +50,6 @@ void Wizard::wireActions() {
     on("Button4", &Wizard::removeAllTables);
     form_["availabletables"].onDblClick = [this] { addTables(); };
     form_["selecttables"].onDblClick = [this] { removeTables(); };
-    mysqldata.onReconcileError = [this](const std::string& m) { recordRefusedRow(m); };
 }
 
 void Wizard::click(std::string_view control) {

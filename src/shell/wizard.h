@@ -19,6 +19,7 @@
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
+#include "engine/job_connections.h"
 #include "engine/run_log.h"
 #include "engine/run_plan.h"
 #include "engine/settings/key_value_list.h"
@@ -88,9 +89,8 @@ public:
     void removeTables();
     void removeAllTables();
 
-    // The conversion run's Stop button, the row refusal handler, the row transfer.
+    // The conversion run's Stop button, the row transfer.
     void askToStop();
-    void recordRefusedRow(const std::string& message);
     std::optional<std::string> copyRows(db::ClientDataSet& source, db::ClientDataSet& target,
                                         const std::string& oracleName, const std::string& mySqlName,
                                         engine::RunLog& log);
@@ -101,9 +101,6 @@ public:
     long long splitRows = engine::RunPlan::kDefaultSplitRows;
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
-
-    // The never-shown window with the table operations; created after this one.
-    void setTargetTables(engine::TargetTables* targetTables) { targetTables_ = targetTables; }
 
     // The unattended run: the settings file's values into the controls, and the table
     // choice at step 5.
@@ -129,7 +126,6 @@ public:
     bool batchMode = false;
     std::string uiLanguage;
     bool stopRequested = false;
-    engine::RowRefusal rowRefusal;
     // The outcome of the last conversion run: whether one started, and how many of its
     // tables had errors (-1 until a run has ended).
     bool runStarted = false;
@@ -149,13 +145,20 @@ public:
     // Polled by the run for a pending request to end (the headless runner's signals).
     std::function<bool()> interruptSignal;
 
-    // The connections and datasets of the window.
-    db::SqlConnection oracleconn;
-    db::SqlDataSet oraclesql{"oraclesql"};
-    db::ClientDataSet oracledata{"oracledata"};
-    db::SqlConnection mysqlconnect;
-    db::SqlDataSet mysqlexec{"mysqlexec"};
-    db::ClientDataSet mysqldata{"mysqldata"};
+private:
+    // The window's connections and datasets, wired as a run's are everywhere.
+    engine::JobConnections own_;
+
+public:
+    db::SqlConnection& oracleconn = own_.oracle;
+    db::ClientDataSet& oracledata = own_.oracledata;
+    db::SqlConnection& mysqlconnect = own_.mysql;
+    db::SqlDataSet& mysqlexec = own_.mysqlexec;
+    db::ClientDataSet& mysqldata = own_.mysqldata;
+    // What the target buffer records of a refused row.
+    engine::RowRefusal& rowRefusal = own_.refusal;
+    // The table operations (the statements they assemble go on the clipboard).
+    engine::TargetTables& targetTables() { return own_.tables; }
 
     UiPort& ui() { return ui_; }
     platform::Services& services() { return services_; }
@@ -174,7 +177,6 @@ private:
     };
 
     void wireActions();
-    engine::TargetTables& targetTables();
     bool checkInterrupt();
     void pressNext();
     bool endChainIfInterrupted();
@@ -199,7 +201,6 @@ private:
     int nextDepth_ = 0;
     bool interruptLogged_ = false;
     LogView log_{form_};
-    engine::TargetTables* targetTables_ = nullptr;  // not owned: lives as long as this window
     // Set when the settings file's password could not be decrypted for this user and its
     // box was given the empty password instead; cleared once a password is typed in.
     bool oraclePasswordUndecrypted_ = false;

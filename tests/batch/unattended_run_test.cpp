@@ -32,7 +32,6 @@ protected:
         form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
             shell::Wizard::Options{{settingsPath.string()}, "file:///help.html"});
-        form->setTargetTables(&targetTables);
         form->start();
         ASSERT_EQ(ui.timers.size(), 1u);
         EXPECT_EQ(ui.timers[0].ms, 1000);

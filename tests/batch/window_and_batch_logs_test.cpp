@@ -33,7 +33,6 @@ protected:
         engine::TargetTables targetTables{fakes.clipboard};
         shell::Wizard form(ui, fakes.services, connections,
                            shell::Wizard::Options{{settingsPath.string()}, "file:///help.html"});
-        form.setTargetTables(&targetTables);
         form.start();
         ui.fireTimers();
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();

@@ -149,7 +149,7 @@ TEST_F(ConversionRunTest, TheChosenCharacterSetNamesTheTablesCharsetAndDefaultNa
                       .at(0)
                       .rfind(c.collationPrefix, 0),
                   0u);
-        EXPECT_EQ(targetTables.statement.back(), c.lastStatementLine);
+        EXPECT_EQ(form->targetTables().statement.back(), c.lastStatementLine);
     }
 }
 

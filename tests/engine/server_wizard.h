@@ -45,7 +45,6 @@ protected:
         form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
             shell::Wizard::Options{std::move(args), "file:///help.html"});
-        form->setTargetTables(&targetTables);
         if (batch) {
             form->uiLanguage = "en";
             form->applyLanguage();

@@ -22,7 +22,6 @@ public:
         form = std::make_unique<shell::Wizard>(
             ui, fakes.services, connections,
             shell::Wizard::Options{{}, "file:///usr/share/quillmere/help.html"});
-        form->setTargetTables(&targetTables);
         form->start();
         (*form)["edtservice"].text = service;
         (*form)["edtoracleusername"].text = "scott";

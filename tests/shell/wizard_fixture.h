@@ -28,7 +28,6 @@ protected:
     shell::Wizard& makeForm(std::vector<std::string> args = {}, bool create = true) {
         form = std::make_unique<shell::Wizard>(ui, fakes.services, connections,
                                                shell::Wizard::Options{std::move(args), kHelpUrl});
-        form->setTargetTables(&targetTables);
         if (create) {
             form->start();
             fillConnectionBoxes();

@@ -36,7 +36,6 @@ public:
             fonts);
         window->setOnClose([this] { port.closeMainWindow(); });
         port.setMainWindow(window.get());
-        form.setTargetTables(&targetTables);
         form.start();
         window->sync();
         window->show();
