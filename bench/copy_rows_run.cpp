@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/driver_environment.h"
 #include "db/client_dataset.h"
 #include "db/sql_connection.h"
 #include "engine/copy_rows.h"
@@ -19,6 +20,7 @@
 #include "engine/target_tables.h"
 #include "engine/verify_rows.h"
 #include "platform/error.h"
+#include "platform/system_text.h"
 #include "support/platform_fakes.h"
 
 namespace qm::bench {
@@ -60,7 +62,9 @@ struct WindowConnections {
         oracleconn.open();
         mysqlconnect.open();
     }
-    db::DefaultConnectionFactory factory;
+    // The drivers' options as the programs take them from the environment, so that
+    // QUILLMERE_APPLY_PATH=insert measures the INSERT path.
+    db::DefaultConnectionFactory factory{app::driverOptionsFrom(platform::environmentValue)};
     db::SqlConnection oracleconn{"oracleconn", db::DriverKind::Oracle, factory};
     db::SqlConnection mysqlconnect{"mysqlconnect", db::DriverKind::MySQL, factory};
 };

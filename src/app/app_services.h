@@ -9,7 +9,9 @@ namespace qm::app {
 
 class AppServices {
 public:
-    AppServices() = default;
+    // The per-user files go where `folders` say.
+    explicit AppServices(const platform::XdgEnvironment& folders)
+        : linux_(clipboard_, opener_, folders) {}
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
@@ -19,7 +21,7 @@ public:
 private:
     ui::QtClipboard clipboard_;
     ui::QtAddressOpener opener_;
-    platform::LinuxServices linux_{clipboard_, opener_};
+    platform::LinuxServices linux_;
 };
 
 }  // namespace qm::app

@@ -1,6 +1,7 @@
-// Program entry: the informational options, then the application, its windows in their
-// order (the main window, whose creation runs start, then the shortcut builder), and
-// the event loop. The main window's shutDown, which saves the settings, runs at every end.
+// Program entry: the environment read once, the informational options, then the
+// application, its windows in their order (the main window, whose creation runs start,
+// then the shortcut builder), and the event loop. The main window's shutDown, which saves
+// the settings, runs at every end.
 #include <QApplication>
 #include <cstdio>
 #include <filesystem>
@@ -10,12 +11,15 @@
 
 #include "app/app_services.h"
 #include "app/command_line.h"
+#include "app/driver_environment.h"
 #include "app/help_page.h"
+#include "app/xdg_environment.h"
 #include "batch/headless_runner.h"
 #include "db/driver.h"
 #include "engine/settings/run_log_path.h"
 #include "platform/linux_services.h"
 #include "platform/settings_file_store.h"
+#include "platform/system_text.h"
 #include "platform/termination_signals.h"
 #include "shell/error_display.h"
 #include "shell/shortcut_builder.h"
@@ -37,12 +41,13 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
-int printInfo(qm::app::InfoOption option, const std::filesystem::path& helpPage) {
+int printInfo(qm::app::InfoOption option, const std::filesystem::path& helpPage,
+              const qm::platform::XdgEnvironment& folders) {
     std::string text;
     if (option == qm::app::InfoOption::Version) {
         text = qm::app::versionText();
     } else {
-        const std::filesystem::path settings = qm::platform::defaultSettingsPath();
+        const std::filesystem::path settings = qm::platform::defaultSettingsPath(folders);
         text = qm::app::usageText(
             settings.empty() ? "~/.config/Ferrowick/Quillmere.conf" : settings.string(),
             helpPage.string());
@@ -54,10 +59,12 @@ int printInfo(qm::app::InfoOption option, const std::filesystem::path& helpPage)
 }  // namespace
 
 int main(int argc, char** argv) {
+    const qm::platform::XdgEnvironment folders =
+        qm::app::xdgEnvironmentFrom(qm::platform::environmentValue);
     const std::filesystem::path helpPage =
         qm::app::helpPagePath(programFile(argv[0]).parent_path());
     if (auto option = qm::app::infoOption(argumentsOf(argc, argv)))
-        return printInfo(*option, helpPage);
+        return printInfo(*option, helpPage, folders);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(qm::shell::kApplicationTitle));
@@ -73,8 +80,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    qm::app::AppServices services;
-    qm::db::DefaultConnectionFactory connections;
+    qm::app::AppServices services(folders);
+    qm::db::DefaultConnectionFactory connections(
+        qm::app::driverOptionsFrom(qm::platform::environmentValue));
     qm::ui::QtUiPort ui;
     qm::shell::Wizard form(ui, services.services(), connections,
                            {args, qm::app::fileUrl(helpPage)});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/driver_environment.h"
 #include "app/help_page.h"
 #include "batch/headless_runner.h"
 #include "db/driver.h"
@@ -74,12 +75,14 @@ int run(const std::vector<std::string>& args) {
             return qm::batch::kNotStarted;
         }
     }
-    qm::db::usePackagedClientPlugins();
+    if (!qm::platform::environmentValue("MARIADB_PLUGIN_DIR"))
+        qm::db::usePackagedClientPlugins();
 
     qm::platform::WindowsClipboard clipboard;
     qm::platform::ShellAddressOpener opener;
     qm::platform::WindowsServices services(clipboard, opener);
-    qm::db::DefaultConnectionFactory connections;
+    qm::db::DefaultConnectionFactory connections(
+        qm::app::driverOptionsFrom(qm::platform::environmentValue));
     qm::winui::FontCache fonts;
     qm::winui::WinUiPort ui;
     qm::shell::Wizard form(ui, services.services, connections, {args, qm::app::fileUrl(helpPage)});

@@ -400,8 +400,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         } else if (option == "--quiet") {
             quiet = true;
         } else if (option.starts_with("--defaults-file=") && option.size() > 16) {
-            // Read by the MySQL driver when it connects, as the mysql tools read it.
-            platform::setEnvironmentValue("QUILLMERE_MYSQL_DEFAULTS_FILE", option.substr(16));
+            // The program's main hands the file to the MySQL driver's options.
         } else {
             err << "Error: unknown option " << option << "\n" << headlessUsage();
             return kNotStarted;

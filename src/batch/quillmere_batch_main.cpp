@@ -1,9 +1,12 @@
-// quillmere-batch: the unattended conversion without a window.
+// quillmere-batch: the unattended conversion without a window. The environment is read
+// here, once; the drivers and the platform services receive what it says.
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/driver_environment.h"
 #include "batch/headless_runner.h"
 #include "db/driver.h"
 #include "db/mysql/mysql_plugin_dir.h"
@@ -15,6 +18,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "app/xdg_environment.h"
 #endif
 
 namespace {
@@ -43,10 +48,20 @@ int run(const std::vector<std::string>& args) {
         std::cout << "quillmere-batch " << QUILLMERE_VERSION << '\n';
         return 0;
     }
+    qm::db::DriverOptions drivers = qm::app::driverOptionsFrom(qm::platform::environmentValue);
+    // --defaults-file=FILE, among the runner's options, names the only MySQL option file,
+    // as it does for the mysql tools.
+    if (auto file = qm::app::defaultsFileOption(args))
+        drivers.mysql.defaultsFile = std::move(*file);
     qm::platform::NoClipboard clipboard;
     qm::platform::NoAddressOpener opener;
+#ifdef _WIN32
     qm::platform::SystemServices platformServices(clipboard, opener);
-    qm::db::DefaultConnectionFactory connections;
+#else
+    qm::platform::SystemServices platformServices(
+        clipboard, opener, qm::app::xdgEnvironmentFrom(qm::platform::environmentValue));
+#endif
+    qm::db::DefaultConnectionFactory connections(std::move(drivers));
     qm::platform::watchTerminationSignals();
     const bool liveLine = liveLinePossible();
     if (liveLine)
@@ -62,7 +77,8 @@ int run(const std::vector<std::string>& args) {
 // script arrives intact; the console shows the UTF-8 the program writes.
 int wmain(int argc, wchar_t** argv) {
     ::SetConsoleOutputCP(CP_UTF8);
-    qm::db::usePackagedClientPlugins();
+    if (!qm::platform::environmentValue("MARIADB_PLUGIN_DIR"))
+        qm::db::usePackagedClientPlugins();
     return run(qm::platform::utf8Arguments(argc, argv));
 }
 #else

@@ -12,8 +12,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db/driver_options.h"
 #include "db/value.h"
 
 namespace qm::db {
@@ -168,13 +170,18 @@ public:
 
 // MySQL goes to the MariaDB Connector/C driver. An Oracle "Database=" of the form
 // "sqlite:PATH" opens the SQLite sample source at PATH; any other Oracle service needs
-// the Oracle client library.
+// the Oracle client library. Each driver gets its part of the options.
 class DefaultConnectionFactory : public ConnectionFactory {
 public:
+    explicit DefaultConnectionFactory(DriverOptions options) : options_(std::move(options)) {}
+
     std::unique_ptr<Session> connect(DriverKind kind,
                                      const std::vector<std::string>& paramLines) override;
     // For MySQL, `database` of the MySQL option files.
     std::string defaultDatabase(DriverKind kind) override;
+
+private:
+    DriverOptions options_;
 };
 
 }  // namespace qm::db

@@ -19,10 +19,12 @@ namespace qm::db {
 //   OS Authentication=False             the logon uses the user name and password;
 //   Multiple Transaction=False          one session per connection;
 //   Trim Char=False                     CHAR values keep their trailing blanks.
-std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines) {
+std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines,
+                                             const OracleOptions& options) {
     return oci::open({paramValue(paramLines, "Database").value_or(""),
                       paramValue(paramLines, "User_Name").value_or(""),
-                      paramValue(paramLines, "Password").value_or("")});
+                      paramValue(paramLines, "Password").value_or("")},
+                     options);
 }
 
 }  // namespace qm::db

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "db/driver.h"
+#include "db/driver_options.h"
 
 namespace qm::db {
 
-// Opens a session on a real Oracle service from the connection parameter lines.
-std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines);
+// Opens a session on a real Oracle service from the connection parameter lines, with the
+// client library `options` point to.
+std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines,
+                                             const OracleOptions& options);
 
 }  // namespace qm::db

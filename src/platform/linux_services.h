@@ -1,6 +1,7 @@
 // The real platform services of a Linux desktop, bundled as the windows receive them.
 // The clipboard and the address opener come from the caller: the window program backs
-// them with Qt, the headless runner with stand-ins that need no desktop.
+// them with Qt, the headless runner with stand-ins that need no desktop. The per-user
+// files go where the caller's XDG variables say (xdg.h).
 #pragma once
 
 #include <filesystem>
@@ -15,8 +16,11 @@
 namespace qm::platform {
 
 struct LinuxServices {
-    LinuxServices(Clipboard& clipboard, AddressOpener& opener)
-        : services{settings, secrets, clipboard, opener, shortcuts, clock, folders} {}
+    LinuxServices(Clipboard& clipboard, AddressOpener& opener, const XdgEnvironment& environment)
+        : settings(defaultSettingsPath(environment)),
+          secrets(defaultKeyPath(environment)),
+          folders(environment),
+          services{settings, secrets, clipboard, opener, shortcuts, clock, folders} {}
     LinuxServices(const LinuxServices&) = delete;
     LinuxServices& operator=(const LinuxServices&) = delete;
 

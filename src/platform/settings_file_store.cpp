@@ -69,8 +69,8 @@ std::string readEscaped(std::string_view line, size_t& pos, char stop) {
 
 }  // namespace
 
-std::filesystem::path defaultSettingsPath() {
-    auto folder = configFolder();
+std::filesystem::path defaultSettingsPath(const XdgEnvironment& environment) {
+    auto folder = configFolder(environment);
     return folder.empty() ? folder : folder / "Quillmere.conf";
 }
 

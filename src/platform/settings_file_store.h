@@ -19,15 +19,16 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "platform/xdg.h"
 
 namespace qm::platform {
 
 // The usual place of the file; empty when no configuration folder can be named.
-std::filesystem::path defaultSettingsPath();
+std::filesystem::path defaultSettingsPath(const XdgEnvironment& environment);
 
 class LinuxSettingsStore final : public SettingsStore {
 public:
-    explicit LinuxSettingsStore(std::filesystem::path path = defaultSettingsPath());
+    explicit LinuxSettingsStore(std::filesystem::path path);
 
     std::optional<std::map<std::string, std::string>> read() override;
     bool write(const std::vector<std::pair<std::string, std::string>>& values) override;

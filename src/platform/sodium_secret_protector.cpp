@@ -59,8 +59,8 @@ std::optional<std::vector<unsigned char>> fromBase64(std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path defaultKeyPath() {
-    auto folder = configFolder();
+std::filesystem::path defaultKeyPath(const XdgEnvironment& environment) {
+    auto folder = configFolder(environment);
     return folder.empty() ? folder : folder / "quillmere.key";
 }
 

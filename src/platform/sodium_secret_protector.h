@@ -20,17 +20,19 @@
 #include <string_view>
 
 #include "platform/services.h"
+#include "platform/xdg.h"
 
 namespace qm::platform {
 
-std::filesystem::path defaultKeyPath();  // empty when no configuration folder can be named
+// The usual place of the key; empty when no configuration folder can be named.
+std::filesystem::path defaultKeyPath(const XdgEnvironment& environment);
 
 class SodiumSecretProtector final : public SecretProtector {
 public:
     static constexpr std::string_view kTag = "qmenc1:";
     static constexpr size_t kKeySize = 32;
 
-    explicit SodiumSecretProtector(std::filesystem::path keyFile = defaultKeyPath());
+    explicit SodiumSecretProtector(std::filesystem::path keyFile);
     ~SodiumSecretProtector() override;
     SodiumSecretProtector(const SodiumSecretProtector&) = delete;
     SodiumSecretProtector& operator=(const SodiumSecretProtector&) = delete;

@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,14 @@ namespace {
 
 constexpr const char* kVendorFolder = "Ferrowick";
 
-std::filesystem::path absoluteFromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr)
-        return {};
-    std::filesystem::path path(value);
+std::filesystem::path absoluteOrNone(const std::filesystem::path& path) {
     return path.is_absolute() ? path : std::filesystem::path();
 }
 
 // $HOME, or the home folder of the user's account when the variable is missing (as in
 // some service environments).
-std::filesystem::path homeFolder() {
-    auto home = absoluteFromEnv("HOME");
+std::filesystem::path homeFolder(const XdgEnvironment& environment) {
+    auto home = absoluteOrNone(environment.home);
     if (!home.empty())
         return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -39,10 +34,12 @@ std::filesystem::path homeFolder() {
     return dir.is_absolute() ? dir : std::filesystem::path();
 }
 
-std::filesystem::path vendorFolder(const char* variable, const char* defaultUnderHome) {
-    auto base = absoluteFromEnv(variable);
+std::filesystem::path vendorFolder(const XdgEnvironment& environment,
+                                   const std::filesystem::path& variable,
+                                   const char* defaultUnderHome) {
+    auto base = absoluteOrNone(variable);
     if (base.empty()) {
-        auto home = homeFolder();
+        auto home = homeFolder(environment);
         if (home.empty())
             return {};
         base = home / defaultUnderHome;
@@ -52,12 +49,12 @@ std::filesystem::path vendorFolder(const char* variable, const char* defaultUnde
 
 }  // namespace
 
-std::filesystem::path configFolder() {
-    return vendorFolder("XDG_CONFIG_HOME", ".config");
+std::filesystem::path configFolder(const XdgEnvironment& environment) {
+    return vendorFolder(environment, environment.configHome, ".config");
 }
 
-std::filesystem::path dataFolder() {
-    return vendorFolder("XDG_DATA_HOME", ".local/share");
+std::filesystem::path dataFolder(const XdgEnvironment& environment) {
+    return vendorFolder(environment, environment.dataHome, ".local/share");
 }
 
 }  // namespace qm::platform

@@ -3,22 +3,38 @@
 // $XDG_DATA_HOME (default ~/.local/share), each in the folder "Ferrowick".
 //
 // As the rules ask, a variable that is unset, empty or not an absolute path is ignored
-// and the default is used instead. With no usable home folder either, the functions
-// give an empty path and callers treat the place as unknown.
+// and the default is used instead. Without a usable $HOME the home folder is the one of
+// the user's account; with none either, the functions give an empty path and callers
+// treat the place as unknown.
 #pragma once
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/services.h"
 
 namespace qm::platform {
 
-std::filesystem::path configFolder();  // e.g. /home/u/.config/Ferrowick
-std::filesystem::path dataFolder();    // e.g. /home/u/.local/share/Ferrowick
+// The variables the folders follow, as the program found them at its start; an empty
+// path for one that is unset.
+struct XdgEnvironment {
+    std::filesystem::path configHome;  // $XDG_CONFIG_HOME
+    std::filesystem::path dataHome;    // $XDG_DATA_HOME
+    std::filesystem::path home;        // $HOME
+};
+
+// e.g. /home/u/.config/Ferrowick
+std::filesystem::path configFolder(const XdgEnvironment& environment);
+// e.g. /home/u/.local/share/Ferrowick
+std::filesystem::path dataFolder(const XdgEnvironment& environment);
 
 class LinuxFolders final : public Folders {
 public:
-    std::filesystem::path appDataFolder() override { return dataFolder(); }
+    explicit LinuxFolders(XdgEnvironment environment) : environment_(std::move(environment)) {}
+    std::filesystem::path appDataFolder() override { return dataFolder(environment_); }
+
+private:
+    XdgEnvironment environment_;
 };
 
 }  // namespace qm::platform

@@ -6,12 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "db/sql_connection.h"
 #include "platform/error.h"
+#include "support/driver_options.h"
 #include "support/mysql_server.h"
-#include "support/scoped_env.h"
 #include "support/test_env.h"
 #include "value_print.h"
 
@@ -22,7 +21,6 @@ class ClientDataSetTest : public test::MySqlServer,
                           public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        applyPath_.emplace("QUILLMERE_APPLY_PATH", GetParam());
         MySqlServer::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -35,14 +33,22 @@ protected:
     void TearDown() override {
         data_.close();
         MySqlServer::TearDown();
-        applyPath_.reset();
+    }
+
+    // The test's options with this run's way of applying rows.
+    static DriverOptions optionsFor(const std::string& applyPath) {
+        DriverOptions options = test::driverOptions();
+        options.mysql.applyPath =
+            applyPath == "load-data" ? ApplyPath::LoadData : ApplyPath::Insert;
+        return options;
     }
 
     bool streams() const { return std::string(GetParam()) == "load-data"; }
 
     void exec(const std::string& sql) { conn_.session().execute(sql); }
 
-    // A new session, which takes the server's settings as they are now.
+    // A new session, which takes the server's settings and the factory's options as they
+    // are now.
     void reconnect() {
         conn_.close();
         conn_.open();
@@ -75,8 +81,8 @@ protected:
         return out;
     }
 
-    std::optional<test::ScopedEnv> applyPath_;  // this run's way of applying rows
-    DefaultConnectionFactory factory_;
+    DriverOptions options_ = optionsFor(GetParam());
+    DefaultConnectionFactory factory_{options_};
     SqlConnection conn_{"mysqlconnect", DriverKind::MySQL, factory_};
     ClientDataSet data_{"mysqldata"};
     std::vector<std::string> refusals_;
@@ -636,7 +642,8 @@ TEST_P(ClientDataSetTest, ARowOverTheClientsPacketLimitIsRefusedNamingIt) {
     test::ScratchDir scratch;
     const std::filesystem::path options = scratch.path() / "my.cnf";
     std::ofstream(options) << "[client]\nmax-allowed-packet = 1M\n";
-    test::ScopedEnv defaults("QUILLMERE_MYSQL_DEFAULTS_FILE", options.string());
+    options_.mysql.defaultsFile = options;
+    factory_ = DefaultConnectionFactory(options_);
     reconnect();
     exec("create table big (id int, doc longtext)");
     openOn("`big`");

@@ -7,8 +7,8 @@
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
+#include "support/driver_options.h"
 #include "support/mysql_server.h"
-#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::test {
@@ -20,8 +20,9 @@ protected:
                                              std::vector<std::string> lines = {}) {
         const std::filesystem::path file = scratch.path() / "options.cnf";
         std::ofstream(file) << options;
-        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", file.string());
-        return db::mysql::connect(lines.empty() ? params() : lines);
+        db::MySqlOptions named = driverOptions().mysql;
+        named.defaultsFile = file;
+        return db::mysql::connect(lines.empty() ? params() : lines, named);
     }
     ScratchDir scratch;
 };

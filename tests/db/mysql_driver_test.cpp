@@ -17,9 +17,9 @@
 #include "db/mysql/mysql_session.h"
 #include "db/sql_connection.h"
 #include "platform/error.h"
+#include "support/driver_options.h"
 #include "support/error_of.h"
 #include "support/mysql_server.h"
-#include "support/scoped_env.h"
 #include "support/test_env.h"
 #include "value_print.h"
 
@@ -52,8 +52,9 @@ std::string closedPort() {
     return std::to_string(ntohs(addr.sin_port));
 }
 
-std::string connectError(const std::vector<std::string>& params) {
-    DefaultConnectionFactory factory;
+std::string connectError(const std::vector<std::string>& params,
+                         const DriverOptions& options = test::driverOptions()) {
+    DefaultConnectionFactory factory(options);
     SqlConnection conn("mysqlconnect", DriverKind::MySQL, factory);
     conn.params = params;
     try {
@@ -77,7 +78,7 @@ std::vector<std::string> replaced(std::vector<std::string> lines, const std::str
 class MysqlDriverTest : public test::MySqlServer {};
 
 TEST_F(MysqlDriverTest, ConnectsWithTheWizardLinesInBothAccessModes) {
-    DefaultConnectionFactory factory;
+    DefaultConnectionFactory factory(test::driverOptions());
     SqlConnection conn("mysqlconnect", DriverKind::MySQL, factory);
     for (const char* host : {"HostName=localhost", "HostName=127.0.0.1"}) {
         conn.params = replaced(params(), host);
@@ -105,7 +106,7 @@ TEST_F(MysqlDriverTest, ConnectFailuresGiveTheServersOrClientsOwnMessage) {
 TEST_F(MysqlDriverTest, TheConnectionAlwaysTalksUtf8mb4AndChecksTheNamedCharset) {
     std::vector<std::string> lines = params();
     lines.insert(lines.begin(), "ServerCharSet=latin1");
-    auto session = mysql::connect(lines);
+    auto session = mysql::connect(lines, test::driverOptions().mysql);
     EXPECT_EQ(session->declaredCharset(), "latin1");
     auto cursor = session->query("select @@character_set_client, @@character_set_results");
     ASSERT_TRUE(cursor->fetch());
@@ -113,7 +114,7 @@ TEST_F(MysqlDriverTest, TheConnectionAlwaysTalksUtf8mb4AndChecksTheNamedCharset)
     EXPECT_EQ(cursor->value(1), Value::text("utf8mb4"));
 
     lines[0] = "ServerCharSet=utf8";
-    EXPECT_EQ(mysql::connect(lines)->declaredCharset(), "utf8");
+    EXPECT_EQ(mysql::connect(lines, test::driverOptions().mysql)->declaredCharset(), "utf8");
     lines[0] = "ServerCharSet=klingon";
     EXPECT_EQ(connectError(lines), "Unknown character set: 'klingon'");
     lines[0] = "ServerCharSet=latin1')";
@@ -176,7 +177,7 @@ TEST_F(MysqlDriverTest, InsertRowsCommitsAllOrNothing) {
 }
 
 TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
-    auto victim = mysql::connect(params());
+    auto victim = mysql::connect(params(), test::driverOptions().mysql);
     victim->execute("create table t (id int)");
     auto cursor = victim->query("select connection_id()");
     ASSERT_TRUE(cursor->fetch());
@@ -190,25 +191,28 @@ TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
 TEST_F(MysqlDriverTest, WaitsEndWithAMessageSayingWhatWasWaitedFor) {
     session().execute("create table t (id int)");
     session().execute("lock tables t write");
+    MySqlOptions options = test::driverOptions().mysql;
     {
-        test::ScopedEnv lockWait("QUILLMERE_MYSQL_LOCK_WAIT", "1");
-        auto waiting = mysql::connect(params());
+        options.waits.lockWaitSeconds = 1;
+        auto waiting = mysql::connect(params(), options);
         EXPECT_EQ(test::errorOf([&] { waiting->query("select * from t"); }),
                   "Lock wait timeout exceeded; try restarting transaction (waited 1 s for a "
                   "lock that another session holds on the table)");
     }
     session().execute("unlock tables");
     {
-        test::ScopedEnv network("QUILLMERE_MYSQL_NETWORK_TIMEOUT", "1");
-        auto waiting = mysql::connect(params());
+        options = test::driverOptions().mysql;
+        options.waits.networkSeconds = 1;
+        auto waiting = mysql::connect(params(), options);
         const std::string failure = test::errorOf([&] { waiting->execute("select sleep(5)"); });
         EXPECT_NE(failure.find("(the server gave no answer within 1 s)"), std::string::npos)
             << failure;
         EXPECT_FALSE(waiting->alive());
     }
-    test::ScopedEnv bad("QUILLMERE_MYSQL_LOCK_WAIT", "soon");
-    EXPECT_EQ(connectError(params()),
-              "QUILLMERE_MYSQL_LOCK_WAIT 'soon' is not a whole number of seconds");
+    // A setting the program could not take fails the connection, naming it.
+    EXPECT_EQ(
+        connectError(params(), test::driverOptionsWith({{"QUILLMERE_MYSQL_LOCK_WAIT", "soon"}})),
+        "QUILLMERE_MYSQL_LOCK_WAIT 'soon' is not a whole number of seconds");
 }
 
 // The client's max-allowed-packet (an option file's) bounds the rows read: a larger row
@@ -221,8 +225,9 @@ TEST_F(MysqlDriverTest, ARowReadOverTheClientsPacketLimitFailsNamingItAndTheConn
     test::ScratchDir scratch;
     const std::filesystem::path options = scratch.path() / "my.cnf";
     std::ofstream(options) << "[client]\nmax-allowed-packet = 1M\n";
-    test::ScopedEnv defaults("QUILLMERE_MYSQL_DEFAULTS_FILE", options.string());
-    auto limited = mysql::connect(params());
+    MySqlOptions limits = test::driverOptions().mysql;
+    limits.defaultsFile = options;
+    auto limited = mysql::connect(params(), limits);
     for (const bool streamed : {false, true}) {
         SCOPED_TRACE(streamed ? "streamed" : "stored");
         {

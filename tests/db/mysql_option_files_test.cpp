@@ -10,7 +10,7 @@
 #include "db/mysql/mysql_tls.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
-#include "support/scoped_env.h"
+#include "support/driver_options.h"
 #include "support/test_env.h"
 
 namespace qm::test {
@@ -32,23 +32,28 @@ protected:
 
 TEST(OptionFilePaths, AsTheMysqlToolsLookForThem) {
     using Paths = std::vector<std::filesystem::path>;
+    db::MySqlOptions options;
 #ifdef _WIN32
     // The Windows folder, the root of drive C:, then the user's own file.
-    ScopedEnv windows("WINDIR", "C:\\Windows");
+    options.windowsFolder = "C:\\Windows";
     const Paths system = {"C:\\Windows\\my.ini", "C:\\Windows\\my.cnf", "C:\\my.ini", "C:\\my.cnf"};
-    const char* home = "C:\\Users\\ann";
+    const std::filesystem::path home = "C:\\Users\\ann";
     const std::filesystem::path own = "C:\\Users\\ann\\.my.cnf";
 #else
     const Paths system = {"/etc/my.cnf", "/etc/mysql/my.cnf"};
-    const char* home = "/home/ann";
+    const std::filesystem::path home = "/home/ann";
     const std::filesystem::path own = "/home/ann/.my.cnf";
 #endif
     Paths withOwn = system;
     withOwn.push_back(own);
-    EXPECT_EQ(db::mysql::optionFilePaths(nullptr, home), withOwn);
-    EXPECT_EQ(db::mysql::optionFilePaths("", nullptr), system);
+    options.homeFolder = home;
+    EXPECT_EQ(db::mysql::optionFilePaths(options), withOwn);
     // A named file is the only one read, as with --defaults-file.
-    EXPECT_EQ(db::mysql::optionFilePaths("/srv/q.cnf", home), (Paths{"/srv/q.cnf"}));
+    options.defaultsFile = "/srv/q.cnf";
+    EXPECT_EQ(db::mysql::optionFilePaths(options), (Paths{"/srv/q.cnf"}));
+    options.defaultsFile = "";
+    options.homeFolder.reset();
+    EXPECT_EQ(db::mysql::optionFilePaths(options), system);
 }
 
 TEST_F(OptionFilesTest, GroupsFilesAndIncludesInTheirOrder) {
@@ -96,13 +101,14 @@ TEST_F(OptionFilesTest, AnOptionBeforeAnyGroupIsRefused) {
 TEST_F(OptionFilesTest, TheDefaultDatabase) {
     const auto named = write("t.cnf", "[client]\ndatabase = \"sales db\" # where to\n");
     const auto none = write("none.cnf", "[client]\nuser = q\n");
-    {
-        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(named));
-        EXPECT_EQ(db::mysql::defaultDatabase(), "sales db");
-    }
-    ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(none));
-    EXPECT_EQ(db::mysql::defaultDatabase(), "");
-    EXPECT_EQ(db::DefaultConnectionFactory().defaultDatabase(db::DriverKind::MySQL), "");
+    db::DriverOptions options = driverOptions();
+    options.mysql.defaultsFile = named;
+    EXPECT_EQ(db::mysql::defaultDatabase(options.mysql), "sales db");
+    EXPECT_EQ(db::DefaultConnectionFactory(options).defaultDatabase(db::DriverKind::MySQL),
+              "sales db");
+    options.mysql.defaultsFile = none;
+    EXPECT_EQ(db::mysql::defaultDatabase(options.mysql), "");
+    EXPECT_EQ(db::DefaultConnectionFactory(options).defaultDatabase(db::DriverKind::MySQL), "");
 }
 
 TEST_F(OptionFilesTest, TheTlsChoice) {

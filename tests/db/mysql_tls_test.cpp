@@ -9,8 +9,8 @@
 
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
+#include "support/driver_options.h"
 #include "support/mysql_server.h"
-#include "support/scoped_env.h"
 #include "support/test_env.h"
 #include "support/wine.h"
 
@@ -33,10 +33,12 @@ protected:
     std::unique_ptr<db::Session> connect(const std::string& options) {
         const std::filesystem::path file = scratch.path() / "options.cnf";
         std::ofstream(file) << options;
-        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", file.string());
-        return db::mysql::connect({"Database=" + info->database, "User_Name=" + info->user,
-                                   "Password=" + info->password, "Port=" + info->port,
-                                   "HostName=" + info->host});
+        db::MySqlOptions named = driverOptions().mysql;
+        named.defaultsFile = file;
+        return db::mysql::connect(
+            {"Database=" + info->database, "User_Name=" + info->user, "Password=" + info->password,
+             "Port=" + info->port, "HostName=" + info->host},
+            named);
     }
 
     std::optional<MySqlServerInfo> info;

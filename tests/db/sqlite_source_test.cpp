@@ -10,6 +10,7 @@
 #include "db/sql_dataset.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
+#include "support/driver_options.h"
 #include "support/test_env.h"
 #include "value_print.h"
 
@@ -93,7 +94,7 @@ protected:
 
     test::ScratchDir scratch_;
     std::filesystem::path path_;
-    DefaultConnectionFactory factory_;
+    DefaultConnectionFactory factory_{test::driverOptions()};
     SqlConnection conn_{"oracleconn", DriverKind::Oracle, factory_};
     SqlDataSet ds_{"oraclesql"};
 };
@@ -272,7 +273,7 @@ TEST_F(SqliteSourceTest, ADatasetOutlivingItsConnectionForgetsIt) {
 }
 
 TEST(SqliteOpenTest, AMissingFileFailsAndTheConnectionStaysClosed) {
-    DefaultConnectionFactory factory;
+    DefaultConnectionFactory factory(test::driverOptions());
     SqlConnection conn("oracleconn", DriverKind::Oracle, factory);
     conn.params = {"Database=sqlite:/nonexistent/dir/sample.db"};
     try {
@@ -285,7 +286,7 @@ TEST(SqliteOpenTest, AMissingFileFailsAndTheConnectionStaysClosed) {
 }
 
 TEST(OracleClientTest, ARealOracleServiceNeedsTheClientLibrary) {
-    DefaultConnectionFactory factory;
+    DefaultConnectionFactory factory(test::driverOptions());
     try {
         factory.connect(DriverKind::Oracle, {"Database=ORCL", "User_Name=scott"});
         FAIL() << "no error";

@@ -11,7 +11,6 @@
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "server_wizard.h"
-#include "support/scoped_env.h"
 
 namespace qm::test {
 namespace {
@@ -193,7 +192,7 @@ TEST_F(ConversionRunTest, AFailedDropIsLoggedAndTheCreateFailsAfterIt) {
 // its steps: the drop's wait fails the table, its creation and rows are not tried (they
 // would wait for the same lock), and the run goes on with the next table.
 TEST_F(ConversionRunTest, ATableLockedByAnotherSessionFailsOnceAndTheRunGoesOn) {
-    const ScopedEnv lockWait("QUILLMERE_MYSQL_LOCK_WAIT", "1");
+    connections.options.mysql.waits.lockWaitSeconds = 1;
     makeWizard();
     sourceT();
     sourceTable("FREE", 2);

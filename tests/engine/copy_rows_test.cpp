@@ -2,7 +2,6 @@
 // says, and what a refused row leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,8 +66,7 @@ TEST_F(CopyRowsTest, RowsArriveAtTheApplyPoints) {
 
         ASSERT_EQ(moments.size(), static_cast<size_t>(rows / 100));
         // INSERTs apply each batch before reading goes on.
-        const char* path = std::getenv("QUILLMERE_APPLY_PATH");
-        const bool streams = path == nullptr || std::string(path) != "insert";
+        const bool streams = connections.options.mysql.applyPath != db::ApplyPath::Insert;
         long long lastStored = 0;
         for (size_t i = 0; i < moments.size(); ++i) {
             const long long n = 100 * static_cast<long long>(i + 1);

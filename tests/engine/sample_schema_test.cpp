@@ -13,6 +13,7 @@
 #include "db/driver.h"
 #include "platform/text.h"
 #include "server_wizard.h"
+#include "support/driver_options.h"
 
 namespace qm::test {
 namespace {
@@ -145,7 +146,7 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
 
-    db::DefaultConnectionFactory factory;
+    db::DefaultConnectionFactory factory(driverOptions());
     std::unique_ptr<db::Session> src =
         factory.connect(db::DriverKind::Oracle, {"Database=" + service});
     for (const std::string& t : tables) {

@@ -76,7 +76,6 @@ protected:
     }
 
     ScratchDir scratch;
-    ScopedEnv client{"QUILLMERE_ORACLE_CLIENT", FakeClient::path()};
     FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
     OciWizard wizard{scratch.path() / "Ferrowick"};
 };

@@ -51,7 +51,7 @@ protected:
         return out;
     }
 
-    db::DefaultConnectionFactory factory;
+    db::DefaultConnectionFactory factory{options};
     db::SqlConnection connection{"oracleconn", db::DriverKind::Oracle, factory};
     db::SqlDataSet dictionary{"oracledata"};
 };

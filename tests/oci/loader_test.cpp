@@ -83,7 +83,7 @@ protected:
     }
     std::string connectError() {
         try {
-            db::DefaultConnectionFactory().connect(
+            db::DefaultConnectionFactory(options).connect(
                 db::DriverKind::Oracle,
                 {"Database=dbhost:1521/FREEPDB1", "User_Name=scott", "Password=tiger"});
         } catch (const Error& e) {
@@ -93,13 +93,20 @@ protected:
         return {};
     }
 
+    // No Oracle home; each test names its client library.
+    static db::DriverOptions withoutOracleHome() {
+        db::DriverOptions options = driverOptions();
+        options.oracle.oracleHome.clear();
+        return options;
+    }
+
     ScratchDir scratch;
-    ScopedEnv home{"ORACLE_HOME", std::nullopt};
+    db::DriverOptions options = withoutOracleHome();
 };
 
 TEST_F(NoClientTest, MessageNamesEveryNameTriedTheReasonAndWhatToInstall) {
     const std::string missing = platform::utf8Of(scratch.path() / "no-such-folder");
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", missing);
+    options.oracle.clientLibrary = missing;
     const std::string message = connectError();
     EXPECT_TRUE(message.starts_with("The Oracle client library could not be loaded")) << message;
     for (const std::string& name : concat({missing}, kPlainNames))
@@ -112,7 +119,7 @@ TEST_F(NoClientTest, MessageNamesEveryNameTriedTheReasonAndWhatToInstall) {
 TEST_F(NoClientTest, AFileThatIsNoLibraryIsTheReasonShown) {
     const std::filesystem::path file = scratch.path() / kPlainNames[0];
     std::ofstream(file) << std::string(200, 'x');
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", platform::utf8Of(file));
+    options.oracle.clientLibrary = platform::utf8Of(file);
     const std::string message = connectError();
     EXPECT_NE(message.find("The system's reason: " + platform::utf8Of(file) + ": "),
               std::string::npos)
@@ -120,7 +127,7 @@ TEST_F(NoClientTest, AFileThatIsNoLibraryIsTheReasonShown) {
 }
 
 TEST_F(NoClientTest, ALibraryWithoutAFunctionTheDriverCallsNamesTheFunction) {
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathWithoutLobRead());
+    options.oracle.clientLibrary = FakeClient::pathWithoutLobRead();
     const std::string message = connectError();
     EXPECT_NE(message.find(FakeClient::pathWithoutLobRead() + " lacks the function OCILobRead2"),
               std::string::npos)
@@ -129,7 +136,7 @@ TEST_F(NoClientTest, ALibraryWithoutAFunctionTheDriverCallsNamesTheFunction) {
 }
 
 TEST_F(NoClientTest, ALibraryThatIsThereButLacksADependencyNamesTheDependency) {
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathNeedingMissingLibrary());
+    options.oracle.clientLibrary = FakeClient::pathNeedingMissingLibrary();
     const std::string message = connectError();
     // The plain names after it are simply not there; the dependency is the reason.
 #ifdef _WIN32
@@ -197,9 +204,10 @@ TEST(LoadFailureMessage, AMissingLibaioGetsItsFix) {
 // A real client exports far more than the driver calls, some of it needing libraries a
 // machine may lack; the driver binds what it calls and nothing else.
 TEST(LazyBinding, AFunctionTheDriverNeverCallsDoesNotRefuseTheLibrary) {
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", FakeClient::pathWithUnresolvedSymbol());
+    db::OracleOptions options = driverOptions().oracle;
+    options.clientLibrary = FakeClient::pathWithUnresolvedSymbol();
     std::shared_ptr<const db::oci::ClientLibrary> library;
-    ASSERT_NO_THROW(library = db::oci::loadClientLibrary());
+    ASSERT_NO_THROW(library = db::oci::loadClientLibrary(options));
     EXPECT_EQ(library->location(), FakeClient::pathWithUnresolvedSymbol());
 }
 #endif
@@ -214,7 +222,7 @@ TEST_F(LoadTest, AFolderSettingFindsTheLibraryInside) {
 #else
     std::filesystem::create_symlink(FakeClient::path(), folder / "libclntsh.so.23.1");
 #endif
-    ScopedEnv setting("QUILLMERE_ORACLE_CLIENT", platform::utf8Of(folder));
+    options.oracle.clientLibrary = platform::utf8Of(folder);
     EXPECT_EQ(readAll(*connect(), "select count(*) from user_tables").size(), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include "oci/all_types.h"
 #include "oci/oci_fixture.h"
 #include "support/sample_source.h"
+#include "support/scoped_env.h"
 
 namespace qm::test {
 namespace {

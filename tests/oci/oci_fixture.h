@@ -1,6 +1,7 @@
 // A fake Oracle database for one test, reached through the real driver: the driver
-// loads the fake client from QUILLMERE_ORACLE_CLIENT as it would load Oracle's, and at
-// the end of every test no handle may be left alive or have been left to its parent.
+// loads the fake client, named as the Oracle client library in its options, as it would
+// load Oracle's, and at the end of every test no handle may be left alive or have been
+// left to its parent.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@
 #include "oci/fake_client.h"
 #include "oci/fake_oracle_db.h"
 #include "platform/system_text.h"
-#include "support/scoped_env.h"
+#include "support/driver_options.h"
 #include "support/test_env.h"
 
 namespace qm::test {
@@ -36,6 +37,13 @@ inline bool realClientInstalled() {
         dlclose(real);
 #endif
     return real != nullptr;
+}
+
+// The options of the test's environment with the fake client as the Oracle client library.
+inline db::DriverOptions fakeClientOptions() {
+    db::DriverOptions options = driverOptions();
+    options.oracle.clientLibrary = FakeClient::path();
+    return options;
 }
 
 class OciTest : public ::testing::Test {
@@ -72,14 +80,14 @@ protected:
 
     std::unique_ptr<db::Session> connect(const std::string& user = "scott",
                                          const std::string& password = "tiger") {
-        return db::DefaultConnectionFactory().connect(db::DriverKind::Oracle,
-                                                      lines(service(), user, password));
+        return db::DefaultConnectionFactory(options).connect(db::DriverKind::Oracle,
+                                                             lines(service(), user, password));
     }
 
     std::string service() const { return platform::utf8Of(db.file()); }
 
     ScratchDir scratch;
-    ScopedEnv client{"QUILLMERE_ORACLE_CLIENT", FakeClient::path()};
+    db::DriverOptions options = fakeClientOptions();  // what connect() hands the driver
     FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
 };
 

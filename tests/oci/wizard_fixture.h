@@ -1,6 +1,7 @@
 // The wizard at program start with the fake Oracle database as its source: step 2's
-// boxes hold the fake database's connect string and account. MySQL attempts go to a
-// refusing session unless a test asks for the real server.
+// boxes hold the fake database's connect string and account, and the fake client is the
+// Oracle client library. MySQL attempts go to a refusing session unless a test asks for
+// the real server.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,9 @@ namespace qm::test {
 
 class OciWizard {
 public:
-    explicit OciWizard(const std::filesystem::path& appData) : fakes(appData) {}
+    explicit OciWizard(const std::filesystem::path& appData) : fakes(appData) {
+        connections.options = fakeClientOptions();
+    }
 
     shell::Wizard& make(const std::string& service) {
         form = std::make_unique<shell::Wizard>(

@@ -43,9 +43,9 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
     if (realClientInstalled())
         GTEST_SKIP() << "an Oracle client is installed on this machine";
     wizard.goToStep(2);
+    const db::OracleOptions found = wizard.connections.options.oracle;
     {
-        ScopedEnv missing("QUILLMERE_ORACLE_CLIENT", (scratch.path() / "no-client").string());
-        ScopedEnv home("ORACLE_HOME", std::nullopt);
+        wizard.connections.options.oracle = {(scratch.path() / "no-client").string(), ""};
         wizard.form->click("btnext");
         EXPECT_EQ(wizard.form->currentStep, 2);
         ASSERT_EQ(wizard.ui.errors.size(), 1u);
@@ -54,6 +54,7 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
         EXPECT_NE(shown.find("no-client"), std::string::npos) << shown;
         EXPECT_NE(shown.find("Instant Client 19 or later"), std::string::npos) << shown;
     }
+    wizard.connections.options.oracle = found;
     wizard.form->click("btnext");  // the client is found again
     EXPECT_EQ(wizard.form->currentStep, 3);
     EXPECT_EQ(wizard.ui.errors.size(), 1u);

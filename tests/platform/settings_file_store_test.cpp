@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "fs_probe.h"
-#include "support/scoped_env.h"
+#include "support/platform_fakes.h"
+#include "platform/linux_services.h"
 #include "support/test_env.h"
 
 namespace qm::platform {
@@ -115,9 +116,12 @@ TEST(SettingsFileText, ReaderToleratesHandEditedFiles) {
 }
 
 TEST(SettingsFileDefaultPath, LivesInTheConfigFolder) {
-    test::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(defaultSettingsPath(), "/cfg/Ferrowick/Quillmere.conf");
-    EXPECT_EQ(LinuxSettingsStore().path(), "/cfg/Ferrowick/Quillmere.conf");
+    const XdgEnvironment folders{"/cfg", {}, {}};
+    EXPECT_EQ(defaultSettingsPath(folders), "/cfg/Ferrowick/Quillmere.conf");
+    MemoryClipboard clipboard;
+    RecordingAddressOpener opener;
+    EXPECT_EQ(LinuxServices(clipboard, opener, folders).settings.path(),
+              "/cfg/Ferrowick/Quillmere.conf");
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "fs_probe.h"
 #include "platform/error.h"
-#include "support/scoped_env.h"
 #include "support/test_env.h"
 
 namespace qm::platform {
@@ -152,8 +151,7 @@ TEST_F(SodiumSecretProtectorTest, KeyThatCannotBeMadeIsAnError) {
 }
 
 TEST(SodiumSecretProtectorDefault, KeyLivesInTheConfigFolder) {
-    test::ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(defaultKeyPath(), "/cfg/Ferrowick/quillmere.key");
+    EXPECT_EQ(defaultKeyPath({"/cfg", {}, {}}), "/cfg/Ferrowick/quillmere.key");
 }
 
 }  // namespace

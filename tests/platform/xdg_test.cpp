@@ -6,8 +6,6 @@
 #include <ostream>
 #include <string>
 
-#include "support/scoped_env.h"
-
 namespace qm::platform {
 namespace {
 
@@ -29,14 +27,17 @@ void PrintTo(const XdgCase& c, std::ostream* os) {
 
 class XdgFolders : public ::testing::TestWithParam<XdgCase> {};
 
+// The variables as a program's start hands them on: an unset one as an empty path.
+XdgEnvironment environmentOf(const XdgCase& c) {
+    return {c.xdgConfig.value_or(""), c.xdgData.value_or(""), c.home.value_or("")};
+}
+
 TEST_P(XdgFolders, FollowTheBaseDirectoryRules) {
     const auto& c = GetParam();
-    test::ScopedEnv config("XDG_CONFIG_HOME", c.xdgConfig);
-    test::ScopedEnv data("XDG_DATA_HOME", c.xdgData);
-    test::ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(configFolder(), c.config);
-    EXPECT_EQ(dataFolder(), c.data);
-    EXPECT_EQ(LinuxFolders().appDataFolder(), c.data);
+    const XdgEnvironment environment = environmentOf(c);
+    EXPECT_EQ(configFolder(environment), c.config);
+    EXPECT_EQ(dataFolder(environment), c.data);
+    EXPECT_EQ(LinuxFolders(environment).appDataFolder(), c.data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,9 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XdgFoldersWithoutHome, FallBackToTheAccountsHomeFolder) {
-    test::ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
-    test::ScopedEnv home("HOME", std::nullopt);
-    auto folder = configFolder();
+    auto folder = configFolder(XdgEnvironment{});
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(folder.is_absolute());
     EXPECT_EQ(folder.filename(), "Ferrowick");

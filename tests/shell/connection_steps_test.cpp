@@ -6,7 +6,6 @@
 
 #include "db/driver.h"
 #include "platform/system_text.h"
-#include "support/scoped_env.h"
 #include "wizard_fixture.h"
 
 namespace qm::test {
@@ -202,7 +201,7 @@ TEST_F(ConnectionStepsTest, AnEmptyDatabaseBoxTakesTheOptionFilesDatabase) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = scratch.path() / "options.cnf";
         std::ofstream(file) << c.file;
-        ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(file));
+        connections.options.mysql.defaultsFile = file;
         makeForm();
         goToStep(3);
         (*this)["edtdatabase"].text = c.box;
@@ -227,7 +226,7 @@ TEST_F(ConnectionStepsTest, AnEmptyDatabaseBoxTakesTheOptionFilesDatabase) {
 TEST_F(ConnectionStepsTest, AnOptionFileTheMysqlToolsRefuseStopsStepThree) {
     const std::filesystem::path file = scratch.path() / "options.cnf";
     std::ofstream(file) << "ssl-mode = REQUIRED\n[client]\ndatabase = target\n";
-    ScopedEnv setting("QUILLMERE_MYSQL_DEFAULTS_FILE", platform::utf8Of(file));
+    connections.options.mysql.defaultsFile = file;
     makeForm();
     goToStep(3);
     (*this)["edtdatabase"].text = "";

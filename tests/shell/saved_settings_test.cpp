@@ -299,8 +299,7 @@ protected:
     ScratchDir scratch;
     // Absolute: the folder rules ignore a relative one and would fall back to the real home.
     const std::filesystem::path root = std::filesystem::absolute(scratch.path()).lexically_normal();
-    ScopedEnv config{"XDG_CONFIG_HOME", (root / "config").string()};
-    ScopedEnv data{"XDG_DATA_HOME", (root / "data").string()};
+    platform::XdgEnvironment folders{root / "config", root / "data", root / "home"};
     const std::filesystem::path folder = root / "config" / "Ferrowick";
     platform::MemoryClipboard clipboard;
     platform::RecordingAddressOpener opener;
@@ -309,7 +308,7 @@ protected:
 
     // One program run: start, let `change` act on the window, end.
     void run(const std::function<void(shell::Wizard&)>& change) {
-        platform::LinuxServices desktop(clipboard, opener);
+        platform::LinuxServices desktop(clipboard, opener, folders);
         ASSERT_EQ(desktop.settings.path(), folder / "Quillmere.conf");
         shell::Wizard w(ui, desktop.services, connections, {});
         w.start();
@@ -346,8 +345,8 @@ TEST_F(SavedSettingsOnDiskTest, PasswordsAreSealedInPrivateFiles) {
 TEST_F(SavedSettingsOnDiskTest, AConfigurationHomeThatIsAFileIsPassedOverInSilence) {
     const std::filesystem::path notAFolder = root / "config-file";
     std::ofstream(notAFolder) << "not a folder";
-    ScopedEnv config{"XDG_CONFIG_HOME", notAFolder.string()};
-    platform::LinuxServices desktop(clipboard, opener);
+    folders.configHome = notAFolder;
+    platform::LinuxServices desktop(clipboard, opener, folders);
     for (const std::string password : {"", "secret"}) {
         shell::Wizard w(ui, desktop.services, connections, {});
         w.start();

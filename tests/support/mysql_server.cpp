@@ -7,6 +7,7 @@
 #include "db/mysql/mysql_session.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
+#include "support/driver_options.h"
 
 namespace qm::test {
 
@@ -88,7 +89,7 @@ void MySqlServer::SetUp() {
         GTEST_SKIP() << whyNot;
     }
     try {
-        admin_ = db::mysql::connect(paramsFor(""));
+        admin_ = db::mysql::connect(paramsFor(""), driverOptions().mysql);
         // A test that leaves a transaction open fails in seconds instead of hanging here.
         admin_->execute("SET SESSION lock_wait_timeout = 20");
         const std::string name = freshDatabaseName();
@@ -113,7 +114,7 @@ void MySqlServer::TearDown() {
 
 db::Session& MySqlServer::session() {
     if (!session_)
-        session_ = db::mysql::connect(params());
+        session_ = db::mysql::connect(params(), driverOptions().mysql);
     return *session_;
 }
 

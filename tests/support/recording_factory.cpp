@@ -26,7 +26,7 @@ std::unique_ptr<db::Session> RecordingConnectionFactory::connect(
         throw Error(it->second);
     if (kind == db::DriverKind::MySQL && !realMySql)
         return std::make_unique<RefusingSession>();
-    return real_.connect(kind, params);
+    return db::DefaultConnectionFactory(options).connect(kind, params);
 }
 
 }  // namespace qm::test

@@ -1,7 +1,8 @@
 // A connection factory for tests of the step logic: it records every connection attempt
 // with its exact parameter lines, can be told to fail with a given message, and otherwise
-// hands the attempt to a real factory (the SQLite sample source needs no server) or, for
-// MySQL when no server is wanted, returns a session that refuses every statement.
+// hands the attempt to a real factory with `options` (the SQLite sample source needs no
+// server) or, for MySQL when no server is wanted, returns a session that refuses every
+// statement.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "db/driver.h"
+#include "support/driver_options.h"
 
 namespace qm::test {
 
@@ -23,17 +25,16 @@ public:
 
     std::unique_ptr<db::Session> connect(db::DriverKind kind,
                                          const std::vector<std::string>& params) override;
-    // The real factory's: the option files of the test's environment.
+    // The real factory's: the option files of `options`.
     std::string defaultDatabase(db::DriverKind kind) override {
-        return real_.defaultDatabase(kind);
+        return db::DefaultConnectionFactory(options).defaultDatabase(kind);
     }
 
     std::vector<Attempt> attempts;
     std::map<db::DriverKind, std::string> failWith;  // a message makes that kind fail
     bool realMySql = false;  // true: MySQL attempts go to the real driver too
-
-private:
-    db::DefaultConnectionFactory real_;
+    // The real factory's options, taken at each attempt: by default the test's environment's.
+    db::DriverOptions options = driverOptions();
 };
 
 }  // namespace qm::test

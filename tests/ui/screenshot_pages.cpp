@@ -16,6 +16,7 @@
 #include "db/driver.h"
 #include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
+#include "support/driver_options.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "support/sample_window_content.h"
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
 
     qm::test::FakeServices services;
     qm::test::FakeUi ui;
-    qm::db::DefaultConnectionFactory connections;
+    qm::db::DefaultConnectionFactory connections(qm::test::driverOptions());
     qm::shell::Wizard form(ui, services.services, connections, {{}, "file:///help.html"});
     form.start();
     qm::test::fillSampleWindowContent(form.form());

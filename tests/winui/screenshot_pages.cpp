@@ -13,6 +13,7 @@
 #include "platform/system_text.h"
 #include "shell/shortcut_builder.h"
 #include "shell/wizard.h"
+#include "support/driver_options.h"
 #include "support/fake_services.h"
 #include "support/fake_ui.h"
 #include "support/sample_window_content.h"
@@ -42,7 +43,7 @@ int run(const std::vector<std::string>& args) {
 
     qm::test::FakeServices services;
     qm::test::FakeUi ui;
-    qm::db::DefaultConnectionFactory connections;
+    qm::db::DefaultConnectionFactory connections(qm::test::driverOptions());
     qm::shell::Wizard form(ui, services.services, connections, {{}, "file:///help.html"});
     form.start();
     qm::test::fillSampleWindowContent(form.form());

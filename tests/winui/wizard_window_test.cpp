@@ -7,10 +7,17 @@
 #include <memory>
 
 #include "batch_server_fixture.h"
+#include "support/driver_options.h"
 #include "win_window_fixture.h"
 
 namespace qm::test {
 namespace {
+
+// The real drivers, with the options of the test's environment.
+class TestConnectionFactory : public db::DefaultConnectionFactory {
+public:
+    TestConnectionFactory() : DefaultConnectionFactory(driverOptions()) {}
+};
 
 class WizardWindowTest : public BatchServerTest {
 protected:
@@ -18,7 +25,7 @@ protected:
         BatchServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        w = std::make_unique<WinWindowFixture<db::DefaultConnectionFactory>>();
+        w = std::make_unique<WinWindowFixture<TestConnectionFactory>>();
     }
 
     // Steps 2 and 3 filled in and left with Next; `mysqlPassword` as typed.
@@ -37,7 +44,7 @@ protected:
         w->click("btnext");
     }
 
-    std::unique_ptr<WinWindowFixture<db::DefaultConnectionFactory>> w;
+    std::unique_ptr<WinWindowFixture<TestConnectionFactory>> w;
 };
 
 TEST_F(WizardWindowTest, ConvertsTheSampleThroughAllSixSteps) {

@@ -1,7 +1,6 @@
 #include "db/mysql/mysql_option_files.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -15,7 +14,6 @@ namespace qm::db::mysql {
 
 namespace {
 
-constexpr const char* kSettingName = "QUILLMERE_MYSQL_DEFAULTS_FILE";
 // Read in this order; values of a later group win over an earlier one's.
 constexpr const char* kGroups[] = {"client", "client-server", "client-mariadb", "quillmere"};
 
@@ -68,24 +66,24 @@ void OptionValues::set(const std::string& key, const std::string& value, bool ow
         own_[normalisedKey(key)] = value;
 }
 
-std::vector<std::filesystem::path> optionFilePaths(const char* defaultsFile, const char* home) {
-    if (defaultsFile != nullptr && *defaultsFile != '\0')
-        return {platform::pathFromUtf8(defaultsFile)};
+std::vector<std::filesystem::path> optionFilePaths(const MySqlOptions& options) {
+    if (options.defaultsFile && !options.defaultsFile->empty())
+        return {*options.defaultsFile};
 #ifdef _WIN32
     // Where the MySQL and MariaDB clients of Windows look: the Windows folder, the root of
     // drive C:, then the user's own file in the profile folder.
     std::vector<std::filesystem::path> files;
-    if (const auto windows = platform::environmentValue("WINDIR")) {
-        files.push_back(platform::pathFromUtf8(*windows) / "my.ini");
-        files.push_back(platform::pathFromUtf8(*windows) / "my.cnf");
+    if (options.windowsFolder) {
+        files.push_back(*options.windowsFolder / "my.ini");
+        files.push_back(*options.windowsFolder / "my.cnf");
     }
     files.push_back("C:\\my.ini");
     files.push_back("C:\\my.cnf");
 #else
     std::vector<std::filesystem::path> files = {"/etc/my.cnf", "/etc/mysql/my.cnf"};
 #endif
-    if (home != nullptr && *home != '\0')
-        files.push_back(platform::pathFromUtf8(home) / ".my.cnf");
+    if (options.homeFolder && !options.homeFolder->empty())
+        files.push_back(*options.homeFolder / ".my.cnf");
     return files;
 }
 
@@ -118,17 +116,9 @@ OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files,
     return values;
 }
 
-OptionValues optionValuesFromEnvironment() {
-    const std::optional<std::string> setting = platform::environmentValue(kSettingName);
-    const bool named = setting && !setting->empty();
-#ifdef _WIN32
-    const std::optional<std::string> home = platform::environmentValue("USERPROFILE");
-#else
-    const std::optional<std::string> home = platform::environmentValue("HOME");
-#endif
-    return readOptionFiles(
-        optionFilePaths(setting ? setting->c_str() : nullptr, home ? home->c_str() : nullptr),
-        named);
+OptionValues optionValuesFor(const MySqlOptions& options) {
+    const bool named = options.defaultsFile && !options.defaultsFile->empty();
+    return readOptionFiles(optionFilePaths(options), named);
 }
 
 }  // namespace qm::db::mysql

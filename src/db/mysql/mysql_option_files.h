@@ -1,8 +1,8 @@
 // The MySQL option files, read as the mysql command-line tools read them.
 //
 // Files, in order (a later value wins): /etc/my.cnf, /etc/mysql/my.cnf, ~/.my.cnf; or
-// only the one file named by QUILLMERE_MYSQL_DEFAULTS_FILE (what quillmere-batch
-// --defaults-file=F sets), as --defaults-file does for the mysql tools. Groups [client],
+// only the one file the program names (QUILLMERE_MYSQL_DEFAULTS_FILE, or quillmere-batch
+// --defaults-file=F), as --defaults-file does for the mysql tools. Groups [client],
 // [client-server], [client-mariadb] and then [quillmere], whose values win over the
 // others'. Each file is read as the mysql tools read it (mysql_option_file_syntax.h);
 // a file they would refuse is an error here too. Keys are compared with '_' and '-'
@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "db/driver_options.h"
 
 namespace qm::db::mysql {
 
@@ -40,16 +42,16 @@ private:
     std::map<std::string, std::string> own_;
 };
 
-// The files to read, for the setting (QUILLMERE_MYSQL_DEFAULTS_FILE, may be null or
-// empty) and the home folder (may be null).
-std::vector<std::filesystem::path> optionFilePaths(const char* defaultsFile, const char* home);
+// The files to read for the options' defaults file, home folder and (on Windows)
+// Windows folder.
+std::vector<std::filesystem::path> optionFilePaths(const MySqlOptions& options);
 
 // Reads the groups of the files; a file that is not there is passed over. Throws
 // qm::Error when the defaults file named by the setting cannot be read, and when a file
 // holds what the mysql tools refuse (an option before any group, for one).
 OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files, bool firstIsRequired);
 
-// The option values of this process: the environment's files.
-OptionValues optionValuesFromEnvironment();
+// The option values of the files `options` name: a named defaults file must be readable.
+OptionValues optionValuesFor(const MySqlOptions& options);
 
 }  // namespace qm::db::mysql

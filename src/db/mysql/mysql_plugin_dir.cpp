@@ -9,8 +9,6 @@ namespace qm::db {
 
 void usePackagedClientPlugins() {
 #ifdef _WIN32
-    if (platform::environmentValue("MARIADB_PLUGIN_DIR"))
-        return;
     const std::filesystem::path plugins = platform::programPath().parent_path() / "plugin";
     platform::setEnvironmentValue("MARIADB_PLUGIN_DIR", platform::utf8Of(plugins));
 #endif

@@ -34,24 +34,6 @@ constexpr size_t kPacketMargin = 64 * 1024;
 // Bigger statements gain nothing in speed and cost memory.
 constexpr size_t kMaxStatementBytes = 16 * 1024 * 1024;
 
-enum class ApplyPath { Auto, Insert, LoadData };
-
-// QUILLMERE_APPLY_PATH forces how rows are applied, for the tests and the benchmark:
-// "insert" (multi-row INSERT only) or "load-data" (rows streamed with LOAD DATA LOCAL,
-// an error at connect when the server does not allow it). Unset or "auto": LOAD DATA
-// when the server allows it, INSERT otherwise.
-ApplyPath applyPathFromEnvironment() {
-    const char* v = std::getenv("QUILLMERE_APPLY_PATH");
-    const std::string path = v != nullptr ? v : "";
-    if (path.empty() || path == "auto")
-        return ApplyPath::Auto;
-    if (path == "insert")
-        return ApplyPath::Insert;
-    if (path == "load-data")
-        return ApplyPath::LoadData;
-    throw Error("QUILLMERE_APPLY_PATH '" + path + "' is not one of auto, insert, load-data");
-}
-
 bool isCharsetName(const std::string& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -367,13 +349,14 @@ std::optional<unsigned long> optionSize(const std::optional<std::string>& text) 
     return static_cast<unsigned long>(std::min<unsigned long long>(n, 1ull << 30));
 }
 
-std::string defaultDatabase() {
-    return optionValuesFromEnvironment().get("database").value_or("");
+std::string defaultDatabase(const MySqlOptions& options) {
+    return optionValuesFor(options).get("database").value_or("");
 }
 
-std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
+std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines,
+                                 const MySqlOptions& options) {
     ConnectOptions o = parseConnectOptions(paramLines);
-    const OptionValues files = optionValuesFromEnvironment();
+    const OptionValues files = optionValuesFor(options);
     // The wizard's host, port and names win; what it leaves empty the option files give.
     if (o.user.empty())
         o.user = files.get("user").value_or("");
@@ -388,8 +371,10 @@ std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines) {
         tls = tlsSettings(files);
     else
         tls.mode = TlsMode::Disabled;
-    const ApplyPath path = applyPathFromEnvironment();
-    const WaitLimits limits = waitLimitsFromEnvironment();
+    if (options.invalidSetting)
+        throw Error(*options.invalidSetting);
+    const ApplyPath path = options.applyPath;
+    const WaitLimits limits = options.waits;
     MYSQL* raw = mysql_init(nullptr);
     if (raw == nullptr)
         throw Error("The MySQL client library could not be initialised");

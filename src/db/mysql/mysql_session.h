@@ -12,16 +12,20 @@
 #include <vector>
 
 #include "db/driver.h"
+#include "db/driver_options.h"
 
 namespace qm::db::mysql {
 
 // Connects from the parameter lines HostName, Port, Database, User_Name, Password and
-// ServerCharSet. Throws qm::Error with the server's or client library's message.
-std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines);
+// ServerCharSet, with the option files, way of writing rows and wait limits of `options`.
+// Throws qm::Error with the server's or client library's message, or with the options'
+// invalid setting.
+std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines,
+                                 const MySqlOptions& options);
 
 // The database connect() opens when the lines name none: `database` of the MySQL option
-// files, as they are now; empty when they name none. Throws qm::Error as connect() does
-// for a file that cannot be used.
-std::string defaultDatabase();
+// files of `options`, as they are now; empty when they name none. Throws qm::Error as
+// connect() does for a file that cannot be used.
+std::string defaultDatabase(const MySqlOptions& options);
 
 }  // namespace qm::db::mysql

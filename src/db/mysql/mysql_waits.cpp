@@ -2,12 +2,8 @@
 
 #include <errmsg.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "db/mysql/mysql_handle.h"
 #include "platform/error.h"
-#include "platform/text.h"
 
 namespace qm::db::mysql {
 
@@ -15,26 +11,7 @@ namespace {
 
 constexpr unsigned kLockWaitTimeout = 1205;  // ER_LOCK_WAIT_TIMEOUT
 
-unsigned secondsFromEnvironment(const char* name, unsigned fallback) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0')
-        return fallback;
-    const std::optional<int> n = text::toInt(v);
-    if (!n || *n < 1)
-        throw Error(std::string(name) + " '" + v + "' is not a whole number of seconds");
-    return static_cast<unsigned>(*n);
-}
-
 }  // namespace
-
-WaitLimits waitLimitsFromEnvironment() {
-    WaitLimits limits;
-    limits.lockWaitSeconds =
-        secondsFromEnvironment("QUILLMERE_MYSQL_LOCK_WAIT", limits.lockWaitSeconds);
-    limits.networkSeconds =
-        secondsFromEnvironment("QUILLMERE_MYSQL_NETWORK_TIMEOUT", limits.networkSeconds);
-    return limits;
-}
 
 std::string lockWaitStatement(const WaitLimits& limits) {
     const std::string s = std::to_string(limits.lockWaitSeconds);

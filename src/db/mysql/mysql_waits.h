@@ -2,9 +2,9 @@
 //
 // Left to the server's defaults, a table locked by another session holds a run for up to
 // a day (lock_wait_timeout), and a frozen server holds it for ever. Every session bounds
-// both: lock waits end after kLockWaitSeconds, and a read or write that gets no answer
-// ends after kNetworkSeconds, far more than the largest batch or statement takes. The
-// failure then says what was waited for.
+// both: lock waits end after lockWaitSeconds (300 s unless the program says otherwise),
+// and a read or write that gets no answer ends after networkSeconds (900 s), far more
+// than the largest batch or statement takes. The failure then says what was waited for.
 #pragma once
 
 #include <mysql.h>
@@ -12,17 +12,11 @@
 #include <chrono>
 #include <string>
 
+#include "db/driver_options.h"
+
 namespace qm::db::mysql {
 
-struct WaitLimits {
-    unsigned lockWaitSeconds = 300;  // lock_wait_timeout and innodb_lock_wait_timeout
-    unsigned networkSeconds = 900;   // the client library's read and write timeouts
-};
-
-// The limits in force. QUILLMERE_MYSQL_LOCK_WAIT and QUILLMERE_MYSQL_NETWORK_TIMEOUT (whole
-// seconds, 1 or more) replace them, for the tests; a value that is no such number is an
-// error naming it.
-WaitLimits waitLimitsFromEnvironment();
+using WaitLimits = MySqlWaitLimits;
 
 // The statement that sets the session's lock waits.
 std::string lockWaitStatement(const WaitLimits& limits);

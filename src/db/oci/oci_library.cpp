@@ -21,8 +21,6 @@ namespace qm::db::oci {
 
 namespace {
 
-constexpr const char* kSettingName = "QUILLMERE_ORACLE_CLIENT";
-
 bool isSet(const char* value) {
     return value != nullptr && *value != '\0';
 }
@@ -249,11 +247,9 @@ std::vector<std::string> candidateNames(const char* setting, const char* oracleH
     return names;
 }
 
-std::shared_ptr<const ClientLibrary> loadClientLibrary() {
-    const std::optional<std::string> setting = platform::environmentValue(kSettingName);
-    const std::optional<std::string> home = platform::environmentValue("ORACLE_HOME");
+std::shared_ptr<const ClientLibrary> loadClientLibrary(const OracleOptions& options) {
     const std::vector<std::string> names =
-        candidateNames(setting ? setting->c_str() : nullptr, home ? home->c_str() : nullptr);
+        candidateNames(options.clientLibrary.c_str(), options.oracleHome.c_str());
     Registry& known = registry();
     std::lock_guard lock(known.mutex());
     std::vector<std::string> reasons;

@@ -4,11 +4,11 @@
 // when an Oracle connection is opened, so that the program builds, starts and converts
 // the sample schema on machines without any Oracle software. Where it is looked for, in
 // order:
-//   1. the environment variable QUILLMERE_ORACLE_CLIENT: a folder holding the library,
-//      or the library file itself;
+//   1. the program's client library setting (QUILLMERE_ORACLE_CLIENT): a folder holding
+//      the library, or the library file itself;
 //   2. the plain names libclntsh.so, libclntsh.so.23.1, .21.1, .20.1, .19.1, .18.1,
 //      .12.1, .11.1, which the system's loader finds on the library path;
-//   3. $ORACLE_HOME/lib/libclntsh.so.
+//   3. $ORACLE_HOME/lib/libclntsh.so, for the Oracle home the program was given.
 // On Windows the library is oci.dll: in the setting's folder, then on PATH (the usual
 // search), then in %ORACLE_HOME%\bin.
 // A library that opened stays open for the rest of the process: the Oracle client keeps
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "db/driver_options.h"
 #include "db/oci/oci_api.h"
 
 namespace qm::db::oci {
@@ -72,13 +73,13 @@ private:
 // names inside it; any other setting is taken as the library file.
 std::vector<std::string> candidateNames(const char* setting, const char* oracleHome);
 
-// The client library for this process: the first candidate (from the current
-// environment) that opens and has every function the driver calls. Symbols are bound
+// The client library for this process: the first candidate (for the setting and Oracle
+// home of `options`) that opens and has every function the driver calls. Symbols are bound
 // lazily, as Oracle's own drivers open the client: a function of the client that the
 // driver never calls may need a part the machine lacks without refusing the library.
 // Throws qm::Error when none opens, naming every name tried, the system's reason and
 // what to install, or when the library that opened lacks a function, naming the function.
-std::shared_ptr<const ClientLibrary> loadClientLibrary();
+std::shared_ptr<const ClientLibrary> loadClientLibrary(const OracleOptions& options);
 
 // Why no candidate opened, from each name tried and the loader's reason for it: the
 // reason of a library that exists but failed (a missing dependency, a 32-bit file) comes

@@ -56,8 +56,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> open(const Credentials& credentials) {
-    auto connection = std::make_shared<const Connection>(loadClientLibrary(), credentials);
+std::unique_ptr<Session> open(const Credentials& credentials, const OracleOptions& options) {
+    auto connection = std::make_shared<const Connection>(loadClientLibrary(options), credentials);
     return std::make_unique<OciSession>(std::move(connection));
 }
 
