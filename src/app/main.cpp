@@ -95,10 +95,7 @@ int main(int argc, char** argv) {
 
     // Closing the window during a run stops the run at its next check instead of letting
     // it write on unseen until the last table.
-    mainWindow.setOnClose([&form] {
-        if (form.runActive)
-            form.stopRequested = true;
-    });
+    mainWindow.setOnClose([&form] { form.closingDuringRun(); });
 
     qm::shell::ShortcutBuilder builderForm(ui, services.services(), programFile(argv[0]));
     qm::ui::BuilderWindow builder(
@@ -111,17 +108,17 @@ int main(int argc, char** argv) {
 
     // SIGINT and SIGTERM end the program as Close does, settings saved; a run under way
     // first stops at its next check and writes its closing lines.
-    form.interruptSignal = &qm::platform::terminationRequested;
+    form.setInterruptSignal(&qm::platform::terminationRequested);
     qm::ui::TerminationWatch termination([&form] {
-        if (form.interrupted)
+        if (form.interrupted())
             return;
         form.interrupt();
-        if (!form.runActive)
+        if (!form.runActive())
             QCoreApplication::exit(0);  // also ends a message box waiting for an answer
     });
 
     int rc = 0;
-    if (!form.terminateRequested && !ui.mainWindowCloseRequested()) {
+    if (!form.terminateRequested() && !ui.mainWindowCloseRequested()) {
         mainWindow.centreOnScreen();
         mainWindow.show();
         rc = QApplication::exec();

@@ -97,8 +97,7 @@ int run(const std::vector<std::string>& args) {
     // Closing the window during a run stops the run at its next check instead of letting
     // it write on unseen until the last table.
     mainWindow.setOnClose([&form, &ui] {
-        if (form.runActive)
-            form.stopRequested = true;
+        form.closingDuringRun();
         ui.closeMainWindow();
     });
 
@@ -107,7 +106,7 @@ int run(const std::vector<std::string>& args) {
     // and the session waits for it. Without a run the settings are saved before the end.
     mainWindow.setSessionEnd(
         [&form] {
-            if (!form.runActive)
+            if (!form.runActive())
                 return true;
             form.interrupt();
             return false;
@@ -127,7 +126,7 @@ int run(const std::vector<std::string>& args) {
     // A console's Ctrl+C or close ends the program as Close does, settings saved; a run
     // under way first stops at its next check and writes its closing lines.
     qm::platform::watchTerminationSignals();
-    form.interruptSignal = &qm::platform::terminationRequested;
+    form.setInterruptSignal(&qm::platform::terminationRequested);
     static qm::shell::Wizard* watched = &form;
     const UINT_PTR poll =
         ::SetTimer(nullptr, 0, kTerminationPollMs, [](HWND, UINT, UINT_PTR, DWORD) {
@@ -136,7 +135,7 @@ int run(const std::vector<std::string>& args) {
         });
 
     int rc = 0;
-    if (!form.terminateRequested && !ui.mainWindowCloseRequested()) {
+    if (!form.terminateRequested() && !ui.mainWindowCloseRequested()) {
         mainWindow.centre();
         mainWindow.show();
         rc = ui.run();

@@ -49,7 +49,7 @@ void Wizard::connectTarget() {
     if (text::trim(database).empty()) {
         ui_.showMessage(engine::kNoDatabaseName);
         form_.setFocus("edtdatabase");
-        if (batchMode)
+        if (batchMode_)
             log_.append(engine::kNoDatabaseName);  // the log file tells why it ended
         throw Abort();
     }

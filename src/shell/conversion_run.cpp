@@ -46,27 +46,27 @@ void Wizard::LogView::replaceLast(const std::string& line) {
 
 void Wizard::askToStop() {
     if (ui_.askYesNo("Stop", "Info")) {
-        stopRequested = true;
+        stopRequested_ = true;
         form_["btback"].enabled = true;
         form_["btcancel"].text = "Close";
-        closeOrStopAction = [this] { confirmClose(); };
+        closeOrStopAction_ = [this] { confirmClose(); };
     } else {
-        stopRequested = false;
+        stopRequested_ = false;
     }
 }
 
 bool Wizard::checkInterrupt() {
-    if (!interrupted && interruptSignal && interruptSignal())
+    if (!interrupted_ && interruptSignal_ && interruptSignal_())
         interrupt();
-    return interrupted;
+    return interrupted_;
 }
 
 void Wizard::interrupt() {
-    interrupted = true;
+    interrupted_ = true;
     // A run ends with its closing lines and then closes the window; without a run the
     // window closes now.
-    if (runActive)
-        stopRequested = true;
+    if (runActive_)
+        stopRequested_ = true;
     else
         ui_.closeMainWindow();
 }
@@ -75,7 +75,7 @@ std::optional<std::string> Wizard::copyRows(db::ClientDataSet& source, db::Clien
                                             const std::string& oracleName,
                                             const std::string& mySqlName, engine::RunLog& log) {
     engine::CopyContext context{targetTables(), [this] { ui_.processPendingEvents(); },
-                                [this] { return checkInterrupt() || stopRequested; }, rowRefusal};
+                                [this] { return checkInterrupt() || stopRequested_; }, rowRefusal};
     return engine::copyRows(source, target, oracleName, mySqlName, log, context);
 }
 
@@ -84,16 +84,16 @@ int Wizard::parallelJobs() const {
 }
 
 engine::RunPlan Wizard::runPlan(int jobs) const {
-    const bool verifyOnly = batchMode && options_.verify == Options::Verify::Only;
+    const bool verifyOnly = batchMode_ && options_.verify == Options::Verify::Only;
     const engine::ConversionSettings settings = settingsFromForm(form_);
     engine::RunPlan plan;
     plan.tables = engine::planTables(form_["selecttables"].items, settings.upperCase);
-    plan.missing = missingTables;
+    plan.missing = missingTables_;
     plan.table = engine::tableSettings(settings);
     plan.table.verify |= verifyOnly;
     plan.verifyOnly = verifyOnly;
     plan.jobs = jobs;
-    plan.splitRows = splitRows;
+    plan.splitRows = splitRows_;
     return plan;
 }
 
@@ -101,39 +101,39 @@ void Wizard::runConversion() {
     const int jobs = parallelJobs();  // a bad number stops the run before it starts
     form_["pg"].activePage = 5;
     const engine::RunPlan plan = runPlan(jobs);
-    missingTables.clear();
+    missingTables_.clear();
     form_["btback"].enabled = false;
     form_["btnext"].enabled = false;
     Control& cancel = form_["btcancel"];
     cancel.text = "Stop";
     cancel.enabled = true;
-    closeOrStopAction = [this] { askToStop(); };
-    stopRequested = false;
-    runStarted = true;
-    runActive = true;
+    closeOrStopAction_ = [this] { askToStop(); };
+    stopRequested_ = false;
+    runStarted_ = true;
+    runActive_ = true;
     struct ActiveGuard {
         bool& flag;
         ~ActiveGuard() { flag = false; }
-    } activeGuard{runActive};
-    failedTables = -1;
+    } activeGuard{runActive_};
+    failedTables_ = -1;
 
     WindowObserver observer(
-        log_, ui_, [this] { return checkInterrupt(); }, stopRequested);
+        log_, ui_, [this] { return checkInterrupt(); }, stopRequested_);
     engine::RunConnections run{workspace(), rowRefusal, connections_};
     const engine::RunOutcome outcome = engine::runConversion(plan, run, observer);
     if (outcome.end == engine::RunOutcome::End::Stopped) {
-        stopRequested = false;
+        stopRequested_ = false;
         throw Abort();
     }
     // The tables are done: closing the window from here on (the unattended end does) is
     // no request to stop them.
-    runActive = false;
-    failedTables = outcome.failedTables();
-    if (batchMode) {
+    runActive_ = false;
+    failedTables_ = outcome.failedTables();
+    if (batchMode_) {
         log_.append("The end time:" + services_.clock.nowText());
         writeBatchLog();
         ui_.closeMainWindow();
-    } else if (interrupted) {
+    } else if (interrupted_) {
         ui_.closeMainWindow();
     }
     log_.append(form_["Label32"].text);

@@ -19,12 +19,12 @@ void Wizard::startUnattended() {
     const std::filesystem::path settingsFile = platform::pathFromUtf8(options_.args.front());
     if (const auto refusal = engine::runLogOverwritesSettings(settingsFile)) {
         // Not even the log may be written: it would take the settings file's place.
-        terminateRequested = true;
+        terminateRequested_ = true;
         throw Error(*refusal);
     }
     if (const auto refusal = engine::takeRunLock(options_.args.front(),
                                                  services_.folders.appDataFolder(), runLock_)) {
-        terminateRequested = true;
+        terminateRequested_ = true;
         throw Error(*refusal);
     }
     log_.append(engine::kStartTimeLine + services_.clock.nowText());
@@ -33,7 +33,7 @@ void Wizard::startUnattended() {
     } catch (const Error& e) {
         log_.append(e.what());
         writeBatchLog();
-        terminateRequested = true;
+        terminateRequested_ = true;
         return;
     }
     // From here on the log file is this run's: an earlier run's log never stands for it.
@@ -48,10 +48,10 @@ void Wizard::applyBatchSettings() {
     overrides.jobs = options_.jobs;
     // The values before a bad one are taken, as the controls had them otherwise.
     engine::ConversionSettings settings = settingsFromForm(form_);
-    settings.splitRows = splitRows;
+    settings.splitRows = splitRows_;
     auto take = [&] {
         showSettings(settings, form_);
-        splitRows = settings.splitRows;
+        splitRows_ = settings.splitRows;
         oraclePasswordUndecrypted_ = settings.oracle.passwordUnreadable;
         mySqlPasswordUndecrypted_ = settings.mysql.passwordUnreadable;
         batchTables_ = {settings.allTables, settings.tables};
@@ -69,12 +69,12 @@ void Wizard::continueUnattended() {
     for (int step = 1; step <= 4; ++step) {
         if (endChainIfInterrupted())
             return;
-        if (currentStep == step)
+        if (currentStep_ == step)
             next();
     }
     if (endChainIfInterrupted())
         return;
-    if (currentStep == 5 && !stopRequested) {
+    if (currentStep_ == 5 && !stopRequested_) {
         chooseBatchTables();
         next();
     }
@@ -82,7 +82,7 @@ void Wizard::continueUnattended() {
 
 // Asked to end before the conversion began: the log says so, once, and the chain stops.
 bool Wizard::endChainIfInterrupted() {
-    if (runStarted || !checkInterrupt())
+    if (runStarted_ || !checkInterrupt())
         return false;
     if (!interruptLogged_) {
         interruptLogged_ = true;
@@ -95,7 +95,7 @@ bool Wizard::endChainIfInterrupted() {
 // The settings file's tables move from the available list to the selected one, in the
 // order listed, as if each were selected and added alone.
 void Wizard::chooseBatchTables() {
-    missingTables.clear();
+    missingTables_.clear();
     if (batchTables_.all) {
         addAllTables();
         return;
@@ -103,7 +103,7 @@ void Wizard::chooseBatchTables() {
     Control& available = form_["availabletables"];
     Control& selected = form_["selecttables"];
     engine::ListedChoice choice = engine::chooseListed(available.items, batchTables_.listed);
-    missingTables = std::move(choice.missing);
+    missingTables_ = std::move(choice.missing);
     std::vector<bool> taken(available.items.size());
     for (size_t pos : choice.chosen) {
         taken[pos] = true;

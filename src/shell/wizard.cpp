@@ -71,29 +71,39 @@ void Wizard::start() {
         if (!std::filesystem::is_directory(appData, ec))
             std::filesystem::create_directory(appData, ec);
     }
-    batchMode = !options_.args.empty();
-    uiLanguage = "en";
+    batchMode_ = !options_.args.empty();
+    uiLanguage_ = "en";
     applyLanguage();
-    stopRequested = false;
-    closeOrStopAction = [this] { confirmClose(); };
+    stopRequested_ = false;
+    closeOrStopAction_ = [this] { confirmClose(); };
     form_.caption = kApplicationTitle;
     // An error here is shown, and start-up still ends with step 1 on screen.
     runGuarded(ui_, [this] { loadSettings(); });
-    if (batchMode)
+    if (batchMode_)
         runGuarded(ui_, [this] { startUnattended(); });
-    currentStep = 1;
+    currentStep_ = 1;
     Control& panel4 = form_["Panel4"];
     panel4.rect.x = 1;
     panel4.rect.y = 1;
-    showStep(currentStep);
+    showStep(currentStep_);
 }
 
 void Wizard::shutDown() {
     saveSettings();
 }
 
+void Wizard::setLanguage(const std::string& language) {
+    uiLanguage_ = language;
+    applyLanguage();
+}
+
+void Wizard::goToStep(int n) {
+    currentStep_ = n;
+    showStep(n);
+}
+
 void Wizard::applyLanguage() {
-    if (uiLanguage != "en")
+    if (uiLanguage_ != "en")
         return;
     const std::vector<std::string>& table = form_["english"].items;
     for (const auto& c : form_.controls()) {
@@ -141,14 +151,14 @@ void Wizard::showStep(int n) {
 }
 
 void Wizard::applyNextRule() {
-    if (currentStep == 5)
+    if (currentStep_ == 5)
         form_["btnext"].enabled = !form_["selecttables"].items.empty();
 }
 
 void Wizard::next() {
     // The unattended chain presses Next inside Next; the outermost press finishes the log
     // file when an error ends the chain.
-    if (batchMode && nextDepth_ == 0) {
+    if (batchMode_ && nextDepth_ == 0) {
         ++nextDepth_;
         struct Depth {
             int& depth;
@@ -175,7 +185,7 @@ void Wizard::withBatchLog(const std::function<void()>& action) {
 // An unattended run that an error or a stop ended leaves a log that says so, never the
 // log of an earlier run. The error itself is still shown as any error is.
 void Wizard::finishBatchLog(const std::optional<std::string>& error) {
-    if (!batchMode)
+    if (!batchMode_)
         return;
     if (error)
         log_.append(*error);
@@ -188,7 +198,7 @@ void Wizard::finishBatchLog(const std::optional<std::string>& error) {
 }
 
 void Wizard::pressNext() {
-    switch (currentStep) {
+    switch (currentStep_) {
         case 2:
             connectSource();
             break;
@@ -207,36 +217,36 @@ void Wizard::pressNext() {
         default:
             break;
     }
-    const bool stopped = stopRequested;
+    const bool stopped = stopRequested_;
     if (!stopped) {
-        if (currentStep < 6) {
-            ++currentStep;
-            showStep(currentStep);
-        } else if (!batchMode) {
-            currentStep = 1;
-            showStep(currentStep);
+        if (currentStep_ < 6) {
+            ++currentStep_;
+            showStep(currentStep_);
+        } else if (!batchMode_) {
+            currentStep_ = 1;
+            showStep(currentStep_);
         }
     }
-    if (batchMode) {
+    if (batchMode_) {
         continueUnattended();
     } else if (stopped) {
         // The stop has been acted on: the wizard stays with the stopped run. A request
         // left pending would keep every later Next from moving on. (Unattended it stays
         // set, so that the step chain does not start the run a second time.)
-        stopRequested = false;
+        stopRequested_ = false;
     }
 }
 
 void Wizard::back() {
-    if (currentStep == 5)
+    if (currentStep_ == 5)
         leaveTableChoice();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.
     // While the run is still under way (Back is usable once Stop is confirmed), the stop
     // must stay set so that the run does end.
-    if (!runActive)
-        stopRequested = false;
-    --currentStep;
-    showStep(currentStep);
+    if (!runActive_)
+        stopRequested_ = false;
+    --currentStep_;
+    showStep(currentStep_);
 }
 
 void Wizard::leaveTableChoice() {
@@ -277,8 +287,8 @@ void Wizard::showHelp() {
 }
 
 void Wizard::closeOrStop() {
-    if (closeOrStopAction)
-        closeOrStopAction();
+    if (closeOrStopAction_)
+        closeOrStopAction_();
 }
 
 }  // namespace qm::shell

@@ -59,12 +59,9 @@ public:
     void click(std::string_view control);
     void dblClick(std::string_view control);
 
-    // Start-up and shut-down.
+    // Start-up and shut-down (the settings remembered per user are read and written).
     void start();
     void shutDown();
-    void applyLanguage();
-    void loadSettings();
-    void saveSettings();
 
     // Navigation.
     void showStep(int n);
@@ -72,7 +69,6 @@ public:
     void back();
     void leaveTableChoice();
     void finish();
-    void unattendedNext();
     void confirmClose();
     void showHelp();
     void closeOrStop();
@@ -97,15 +93,11 @@ public:
     // The parallel jobs of the run, from step 4's box; qm::Error when it holds no whole
     // number from 1 to RunPlan::kMostJobs.
     int parallelJobs() const;
-    // With several jobs, a table of at least this many rows is copied in ranges at once.
-    long long splitRows = engine::RunPlan::kDefaultSplitRows;
+    // With several jobs, a table of at least this many rows is copied in ranges at once
+    // (a settings file's split_rows; the window has no box for it).
+    void setSplitRows(long long rows) { splitRows_ = rows; }
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
-
-    // The unattended run: the settings file's values into the controls, and the table
-    // choice at step 5.
-    void applyBatchSettings();
-    void chooseBatchTables();
 
     // The access mode choice switches the remote host box on and off.
     void accessModeChanged();
@@ -118,32 +110,37 @@ public:
     bool nextTimerEnabled() const { return nextTimerEnabled_; }
     static constexpr int kNextTimerIntervalMs = 1000;
 
-    // The replaceable click action of the Close button.
-    std::function<void()> closeOrStopAction;
-
-    // Wizard state shared by the handlers.
-    int currentStep = 1;
-    bool batchMode = false;
-    std::string uiLanguage;
-    bool stopRequested = false;
-    // The outcome of the last conversion run: whether one started, and how many of its
-    // tables had errors (-1 until a run has ended).
-    bool runStarted = false;
-    // True while a conversion run is under way.
-    bool runActive = false;
-    int failedTables = -1;
-    // Set when start-up decided that the program ends as soon as start-up has finished.
-    bool terminateRequested = false;
-    // Tables the unattended table choice looked for and the source does not have; the
-    // next run reports each as failed.
-    std::vector<std::string> missingTables;
+    // The step on screen (1 to 6).
+    int step() const { return currentStep_; }
+    // Shows step `n` as if Next had led there (for the tools that draw every page).
+    void goToStep(int n);
+    // Started with arguments: the unattended run of the settings file they name.
+    bool batchMode() const { return batchMode_; }
+    // Sets the language of the texts and applies it ("en" is the one there is).
+    void setLanguage(const std::string& language);
+    const std::string& language() const { return uiLanguage_; }
+    // A confirmed Stop that the run or the next Next has not acted on yet.
+    bool stopRequested() const { return stopRequested_; }
+    // Whether a conversion run started, whether one is under way, and how many tables of
+    // the last one had errors (-1 until a run has ended).
+    bool runStarted() const { return runStarted_; }
+    bool runActive() const { return runActive_; }
+    int failedTables() const { return failedTables_; }
+    // Start-up decided that the program ends as soon as start-up has finished.
+    bool terminateRequested() const { return terminateRequested_; }
     // The program was asked to end (SIGINT, SIGTERM): a run under way stops like a
     // confirmed Stop but still writes its closing lines, and the window then closes.
-    bool interrupted = false;
+    bool interrupted() const { return interrupted_; }
     void interrupt();
+    // The window is being closed: a run under way stops at its next check, as after a
+    // confirmed Stop, instead of writing on unseen until its last table.
+    void closingDuringRun() {
+        if (runActive_)
+            stopRequested_ = true;
+    }
     static constexpr const char* kInterruptedBeforeRun = engine::kInterruptedBeforeRun;
-    // Polled by the run for a pending request to end (the headless runner's signals).
-    std::function<bool()> interruptSignal;
+    // Polled by the run for a pending request to end (the program's signals).
+    void setInterruptSignal(std::function<bool()> signal) { interruptSignal_ = std::move(signal); }
 
 private:
     // The window's connections and datasets, wired as a run's are everywhere.
@@ -177,6 +174,15 @@ private:
     };
 
     void wireActions();
+    // The unattended run: the settings file's values into the controls, and the table
+    // choice at step 5.
+    void applyBatchSettings();
+    void chooseBatchTables();
+    void applyLanguage();
+    void loadSettings();
+    void saveSettings();
+    void unattendedNext();
+
     bool checkInterrupt();
     void pressNext();
     bool endChainIfInterrupted();
@@ -196,6 +202,23 @@ private:
     platform::Services& services_;
     db::ConnectionFactory& connections_;
     Options options_;
+    // State the handlers share.
+    int currentStep_ = 1;
+    bool batchMode_ = false;
+    std::string uiLanguage_;
+    bool stopRequested_ = false;
+    bool runStarted_ = false;
+    bool runActive_ = false;
+    int failedTables_ = -1;
+    bool terminateRequested_ = false;
+    // Tables the unattended table choice looked for and the source does not have; the
+    // next run reports each as failed.
+    std::vector<std::string> missingTables_;
+    bool interrupted_ = false;
+    std::function<bool()> interruptSignal_;
+    long long splitRows_ = engine::RunPlan::kDefaultSplitRows;
+    // The click action of the Close button: a question to close, or to stop the run.
+    std::function<void()> closeOrStopAction_;
     Form form_{"aaform1"};
     bool nextTimerEnabled_ = false;
     int nextDepth_ = 0;

@@ -131,7 +131,7 @@ TEST_F(ApplyBatchSettingsTest, WrittenFileIsReadBackIntoTheWizard) {
     EXPECT_TRUE(form->nextTimerEnabled());
     ASSERT_EQ(ui.timers.size(), 1u);
     EXPECT_EQ(ui.timers[0].ms, 1000);
-    EXPECT_EQ(form->currentStep, 1);
+    EXPECT_EQ(form->step(), 1);
     EXPECT_EQ((*this)["sc"].items, Lines{"Start time:01/02/2024 10:20:30"});
     EXPECT_TRUE(connections.attempts.empty()) << "nothing connects before the timer";
 }
@@ -272,9 +272,9 @@ TEST_F(ApplyBatchSettingsTest, AnIndexThatIsNoWholeNumberStopsTheStart) {
         EXPECT_EQ(ui.errors, Lines{c.error}) << c.what;
         EXPECT_FALSE(form->nextTimerEnabled()) << c.what;
         EXPECT_TRUE(ui.timers.empty()) << c.what;
-        EXPECT_EQ(form->currentStep, 1) << c.what;
+        EXPECT_EQ(form->step(), 1) << c.what;
         EXPECT_EQ((*this)["pg"].activePage, 0) << c.what;
-        EXPECT_FALSE(form->terminateRequested) << c.what;
+        EXPECT_FALSE(form->terminateRequested()) << c.what;
         // The log file says why the run did not start.
         const std::string when = fakes.clock.nowText();
         const std::string message = c.error.substr(0, c.error.size() - 1);  // no full stop
@@ -316,7 +316,7 @@ TEST_F(ApplyBatchSettingsTest, APasswordThatCannotBeDecryptedIsNamedBeforeConnec
         EXPECT_EQ((*this)[c.box.c_str()].text, "") << c.what;
         ui.fireTimers();
         EXPECT_EQ(ui.errors, Lines{c.message}) << c.what;
-        EXPECT_EQ(form->currentStep, c.stopsAt) << c.what;
+        EXPECT_EQ(form->step(), c.stopsAt) << c.what;
         EXPECT_EQ(connections.attempts.size(), c.attempts) << c.what;
         EXPECT_EQ(form->form().focusRequest(), c.box) << c.what;
 
@@ -347,7 +347,7 @@ TEST_F(ApplyBatchSettingsTest, AFileItsOwnLogWouldOverwriteEndsTheProgramUntouch
     EXPECT_TRUE(
         ui.errors[0].starts_with("The settings file \"" + path.string() + "\" cannot be run"))
         << ui.errors[0];
-    EXPECT_TRUE(form->terminateRequested);
+    EXPECT_TRUE(form->terminateRequested());
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_EQ((*this)["edtdatabase"].text, "stored-db") << "nothing of the file is applied";
     EXPECT_EQ(fileBytes(path), bytes);
@@ -365,7 +365,7 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
                                    test::reasonFor(test::Failure::NoSuchFile)};
     EXPECT_EQ((*this)["sc"].items, expectedLog);
     EXPECT_EQ(fileBytes(missing.parent_path() / "x.y.log"), crlf(expectedLog));
-    EXPECT_TRUE(form->terminateRequested);
+    EXPECT_TRUE(form->terminateRequested());
     EXPECT_FALSE(form->nextTimerEnabled());
     EXPECT_TRUE(ui.timers.empty());
     EXPECT_TRUE(ui.errors.empty());

@@ -67,7 +67,7 @@ protected:
         EXPECT_EQ(inFile.back(), std::string("The end time:") + kClock);
         EXPECT_EQ(fileBytes(logPath), crlf(inFile));
         EXPECT_EQ(ui.closeCount, 1);
-        EXPECT_EQ(form->currentStep, 6);
+        EXPECT_EQ(form->step(), 6);
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     }
 
@@ -113,7 +113,7 @@ TEST_F(UnattendedRunTest, ListedTablesTheSchemaLacksAreLoggedAndFailTheRun) {
                      "(see the messages above).",
                      std::string("The end time:") + kClock, "Click 'Finish' to exit the wizard."}));
     EXPECT_EQ(tablesInMySql(), (Lines{"JOBS"}));
-    EXPECT_EQ(form->failedTables, 2);
+    EXPECT_EQ(form->failedTables(), 2);
 }
 
 TEST_F(UnattendedRunTest, ANegativeExistingTableModeMergesIntoTheTable) {
@@ -158,7 +158,7 @@ TEST_F(UnattendedRunTest, AFailedTableIsLoggedAndTheRunStillEnds) {
     source.exec("insert into WIDE values ('far too long for three')");
     run(listed(), {"tables1=WIDE", "tables2=JOBS"});
     expectTheBatchEnd();
-    EXPECT_EQ(form->failedTables, 1);
+    EXPECT_EQ(form->failedTables(), 1);
     EXPECT_EQ(log().end()[-3],
               "The conversion ended with errors: 1 of 2 tables did not convert completely (see "
               "the messages above).");
@@ -179,7 +179,7 @@ TEST_F(UnattendedRunTest, AStopDuringTheLastTableEndsTheRunOnce) {
     ASSERT_TRUE(stopped);
     EXPECT_EQ(createdInLog(), (Lines{"DEPT", "JOBS"})) << "the run is not started again";
     EXPECT_EQ(ui.closeCount, 1);
-    EXPECT_EQ(form->currentStep, 5);
+    EXPECT_EQ(form->step(), 5);
     const Lines inFile = splitCrlf(fileBytes(logPath));
     EXPECT_EQ(inFile.back(), std::string("The end time:") + kClock);
 }
@@ -193,7 +193,7 @@ TEST_F(UnattendedRunTest, AConnectionErrorStopsTheChainAndTheLogSaysWhy) {
     run(s);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("Access denied"), std::string::npos) << ui.errors[0];
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(form->step(), 3);
     EXPECT_EQ(ui.closeCount, 0);
     const Lines inFile = splitCrlf(fileBytes(logPath));
     ASSERT_EQ(inFile.size(), 3u) << fileBytes(logPath);

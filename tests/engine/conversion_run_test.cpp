@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/copy_rows.h"
+#include "engine/settings/settings_file.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "server_wizard.h"
+#include "shell/settings_binding.h"
 
 namespace qm::test {
 namespace {
@@ -48,7 +50,7 @@ protected:
     }
     // Where the window stands after a run that a stop ended or interrupted.
     void expectStoppedState() {
-        EXPECT_EQ(form->currentStep, 5);
+        EXPECT_EQ(form->step(), 5);
         EXPECT_EQ((*this)["pg"].activePage, 5);
         EXPECT_TRUE((*this)["btback"].enabled);
         EXPECT_FALSE((*this)["btnext"].enabled);
@@ -118,12 +120,12 @@ TEST_F(ConversionRunTest, EachTableIsTreatedByItsStateAndTheSettings) {
         const Lines indexes = c.recreated && !c.skipIndexes ? Lines{"T_PK"} : Lines{};
         EXPECT_EQ(columnNames("T"), columns);
         EXPECT_EQ(indexNames("T"), indexes);
-        EXPECT_EQ(form->currentStep, 6);
+        EXPECT_EQ(form->step(), 6);
         EXPECT_FALSE((*this)["btback"].enabled);
         EXPECT_EQ((*this)["btnext"].text, "Finish");
         EXPECT_FALSE((*this)["btcancel"].enabled);
         EXPECT_EQ((*this)["btcancel"].text, "Stop");
-        EXPECT_FALSE(form->stopRequested);
+        EXPECT_FALSE(form->stopRequested());
         EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     }
 }
@@ -185,7 +187,7 @@ TEST_F(ConversionRunTest, AFailedDropIsLoggedAndTheCreateFailsAfterIt) {
     EXPECT_EQ(log(),
               concat(Lines{"Drop table P... ", log()[1], "", "Create table P... ", log()[4], ""},
                      failureEnd("1 of 1 table")));
-    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_EQ(form->step(), 6);
 }
 
 // A table that another session holds locked costs one bounded wait, not one for each of
@@ -267,7 +269,7 @@ TEST_F(ConversionRunTest, AUniqueIndexOverRepeatedKeysFailsTheTableAndKeepsTheRo
     EXPECT_TRUE(lines[4].ends_with("(the rows of table D are stored; this index was not built)"))
         << lines[4];
     EXPECT_EQ(rowCount("`D`"), 3);
-    EXPECT_EQ(form->failedTables, 1);
+    EXPECT_EQ(form->failedTables(), 1);
 }
 
 // With upper-case names, EMP and emp both become EMP: the second would drop and replace
@@ -344,7 +346,7 @@ TEST_F(ConversionRunTest, AnInterruptEndsTheRunWithItsClosingLinesAndClosesTheWi
     };
     toStepFive();
     ASSERT_FALSE(HasFatalFailure());
-    form->interruptSignal = [&] { return signalled; };
+    form->setInterruptSignal([&] { return signalled; });
     ui.closeCount = 0;
     shell::list::add((*this)["selecttables"], "T");
     shell::list::add((*this)["selecttables"], "U");
@@ -377,12 +379,12 @@ TEST_F(ConversionRunTest, StopDuringTheLastTablesTransferEndsItAfterTheNextHundr
     // Back leaves the stopped run behind: the pending request does not hold the next run.
     ui.onProcessEvents = nullptr;
     form->click("btback");
-    EXPECT_FALSE(form->stopRequested);
+    EXPECT_FALSE(form->stopRequested());
     exec("drop table `T`");
     form->click("btnext");
     shell::list::add((*this)["selecttables"], "T");
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_EQ(form->step(), 6);
     EXPECT_EQ(rowCount("`T`"), 250);
 }
 
@@ -413,7 +415,7 @@ TEST_F(ConversionRunTest, StopDuringATransferAbortsTheRunAtTheNextTable) {
     EXPECT_EQ(log(), (Lines{"Create table T...Done", "", "Insert table T 100 Rows ",
                             "Operation aborted", "Operation aborted", ""}));
     EXPECT_FALSE(tableExists("U"));
-    EXPECT_FALSE(form->stopRequested);
+    EXPECT_FALSE(form->stopRequested());
     expectStoppedState();
 }
 
@@ -426,8 +428,8 @@ TEST_F(ConversionRunTest, StopAnsweredNoChangesNothing) {
               concat(Lines{"Create table T...Done", "", "Insert table T 250 Rows ...Done", ""},
                      successEnd()));
     EXPECT_EQ(rowCount("`T`"), 250);
-    EXPECT_EQ(form->currentStep, 6);
-    EXPECT_FALSE(form->stopRequested);
+    EXPECT_EQ(form->step(), 6);
+    EXPECT_FALSE(form->stopRequested());
 }
 
 // A stop confirmed in the yield before a small table's transfer lets that transfer end
@@ -441,14 +443,14 @@ TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
     const Lines firstRun = {"Create table A...Done", "", "Insert table A 50 Rows ...Done", ""};
     EXPECT_EQ(log(), firstRun);
     EXPECT_FALSE(tableExists("B"));
-    EXPECT_FALSE(form->stopRequested);
+    EXPECT_FALSE(form->stopRequested());
     expectStoppedState();
 
     ui.onProcessEvents = nullptr;
     form->click("btback");
-    EXPECT_EQ(form->currentStep, 4);
+    EXPECT_EQ(form->step(), 4);
     form->click("btnext");
-    ASSERT_EQ(form->currentStep, 5);
+    ASSERT_EQ(form->step(), 5);
     shell::list::add((*this)["selecttables"], "B");
     form->click("btnext");
     // The second run begins with its connection line, as every run does.
@@ -456,7 +458,7 @@ TEST_F(ConversionRunTest, StopBetweenTablesAbortsSilentlyAndASecondRunAppends) {
                                    {"MySQL connection not encrypted", "", "Create table B...Done",
                                     "", "Insert table B 3 Rows ...Done", ""}),
                             successEnd()));
-    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_EQ(form->step(), 6);
 }
 
 // Before any row crosses the network the log says whether the connection is encrypted
@@ -490,17 +492,23 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
     for (const Case& c : {Case{{"T"}, concat(done, end)}, Case{{}, nothing}}) {
         SCOPED_TRACE(c.tables.size());
         exec("drop table if exists `T`");
-        const auto settings = scratch.path() / "night.run.qmset";
-        makeWizard({settings.string()});
+        const auto settingsFile = scratch.path() / "night.run.qmset";
+        engine::ConversionSettings settings = shell::settingsFromForm(form->form());
+        settings.allTables = false;
+        settings.tables = c.tables;
+        engine::writeSettingsFile(settingsFile, engine::settingsFileLines(settings, fakes.secrets));
+        form = std::make_unique<shell::Wizard>(
+            ui, fakes.services, connections,
+            shell::Wizard::Options{{settingsFile.string()}, "file:///help.html"});
         ui.closeCount = 0;
-        for (const std::string& t : c.tables)
-            shell::list::add((*this)["selecttables"], t);
-        form->currentStep = 5;
-        form->runConversion();
-        EXPECT_EQ(log(), concat(c.lines, {"Click 'Finish' to exit the wizard."}));
-        // The file holds the whole log, the connection line first.
+        form->start();
+        ui.fireTimers();
+        const Lines lines = concat(
+            {"Start time:01/02/2024 10:20:30", "MySQL connection not encrypted", ""}, c.lines);
+        EXPECT_EQ((*this)["sc"].items, concat(lines, {"Click 'Finish' to exit the wizard."}));
+        // The file holds the whole log, the start line first.
         EXPECT_EQ(platform::readTextFile(scratch.path() / "night.run.log"),
-                  "MySQL connection not encrypted\r\n\r\n" + text::join(c.lines, "\r\n") + "\r\n");
+                  text::join(lines, "\r\n") + "\r\n");
         EXPECT_EQ(ui.closeCount, 1);
     }
 }

@@ -25,7 +25,7 @@ protected:
     void useJobs(int jobs, long long splitRows = 1000) {
         makeWizard();
         (*this)["edtjobs"].text = std::to_string(jobs);
-        form->splitRows = splitRows;
+        form->setSplitRows(splitRows);
     }
 
     // Everything that can tell two copies of a table apart: the rows in key order and the
@@ -122,7 +122,7 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
 
     useJobs(1);
     convert(tables);
-    ASSERT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    ASSERT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
     std::map<std::string, Lines> oneJob;
     std::map<std::string, Lines> oneJobRows;
     for (const std::string& t : tables) {
@@ -136,7 +136,7 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
         useJobs(jobs);
         (*this)["chkverify"].checked = true;
         convert(tables);
-        EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+        EXPECT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
         for (const std::string& t : tables)
             EXPECT_EQ(contents(t), oneJob[t]) << t;
         // As many tables as jobs or more: each whole, none cut.
@@ -170,7 +170,7 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
         (*this)["processtable"].itemIndex = 1;  // Merge
         (*this)["chkverify"].checked = true;
         convert({c.table});
-        EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+        EXPECT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
         EXPECT_TRUE(logHas(std::string("Table ") + c.table + " is copied in 4 ranges of " + c.by +
                            " at once"))
             << ::testing::PrintToString(log());
@@ -180,7 +180,7 @@ TEST_F(ParallelRunTest, TablesAndIndexesAreTheSameAsWithOneJob) {
     // slower, so it is copied in one stream whatever the jobs.
     useJobs(4);
     convert({"KEYED"});
-    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    EXPECT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
     for (const std::string& line : log())
         EXPECT_EQ(line.find(" ranges of "), std::string::npos) << line;
 }
@@ -198,7 +198,7 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     useJobs(3);
     (*this)["processtable"].itemIndex = 1;  // Merge
     convert({"BAD", "GOOD"});
-    EXPECT_EQ(form->failedTables, 1);
+    EXPECT_EQ(form->failedTables(), 1);
     const long long stored = rowCount("`BAD`");
     EXPECT_LT(stored, 4000);
     EXPECT_EQ(loggedRows("BAD"), stored);
@@ -231,7 +231,7 @@ TEST_F(ParallelRunTest, AUniqueIndexOverRepeatedKeysFailsTheTableAndKeepsTheRows
     sourceTable("OK", 10);
     useJobs(2);
     convert({"D", "OK"});
-    EXPECT_EQ(form->failedTables, 1);
+    EXPECT_EQ(form->failedTables(), 1);
     EXPECT_EQ(rowCount("`D`"), 3);
     EXPECT_EQ(rowCount("`OK`"), 10);
     const Lines lines = log();
@@ -265,7 +265,7 @@ TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
         stopPressed = false;
         bool endRequested = false;
         if (c.interrupt) {
-            form->interruptSignal = [&endRequested] { return endRequested; };
+            form->setInterruptSignal([&endRequested] { return endRequested; });
         } else {
             ui.answers.push_back(true);
         }
@@ -304,8 +304,8 @@ TEST_F(ParallelRunTest, StopAndARequestToEndStopEveryJob) {
                              "Click 'Finish' to exit the wizard."}));
         } else {
             EXPECT_EQ(lines.back(), "");
-            EXPECT_FALSE(form->stopRequested);
-            EXPECT_EQ(form->currentStep, 5);
+            EXPECT_FALSE(form->stopRequested());
+            EXPECT_EQ(form->step(), 5);
             EXPECT_EQ((*this)["btcancel"].text, "Close");
             EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
         }
@@ -329,7 +329,7 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
     useJobs(8, 10000);
     (*this)["chkverify"].checked = true;
     convert({"TXT"});
-    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    EXPECT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
     EXPECT_EQ(rowCount("`TXT`"), 30001);
     EXPECT_EQ(rowCount("(select distinct K from `TXT`) d"), 30001);
     EXPECT_TRUE(logHas("Insert table TXT 30001 Rows ...Done")) << ::testing::PrintToString(log());
@@ -396,7 +396,7 @@ TEST_F(ParallelRunTest, WhyATableIsNotCutIsTrue) {
         }
     }
     convert({"ONE", "SAME"});
-    EXPECT_EQ(form->failedTables, 0) << ::testing::PrintToString(log());
+    EXPECT_EQ(form->failedTables(), 0) << ::testing::PrintToString(log());
     for (const std::string& line : log())
         EXPECT_EQ(line.find("no numeric unique key"), std::string::npos) << line;
 }
@@ -414,7 +414,7 @@ TEST_F(ParallelRunTest, ABadNumberOfJobsIsRefusedBeforeTheRun) {
         EXPECT_TRUE(ui.errors[0].starts_with("Parallel jobs must be a whole number from 1 to 64"))
             << ui.errors[0];
         EXPECT_FALSE(tableExists("T"));
-        EXPECT_EQ(form->currentStep, 5);
+        EXPECT_EQ(form->step(), 5);
     }
 }
 

@@ -141,7 +141,7 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
     form->click("Button2");
     form->click("btnext");
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
-    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_EQ(form->step(), 6);
     const Lines lines = log();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());

@@ -37,22 +37,11 @@ protected:
         makeWizard();
     }
 
-    // A window as at program start, connected by steps 2 and 3. With `args` it is an
-    // unattended run's window: batch mode on, texts applied, but the settings file is not
-    // read (the test sets the controls itself).
-    void makeWizard(std::vector<std::string> args = {}) {
-        const bool batch = !args.empty();
-        form = std::make_unique<shell::Wizard>(
-            ui, fakes.services, connections,
-            shell::Wizard::Options{std::move(args), "file:///help.html"});
-        if (batch) {
-            form->uiLanguage = "en";
-            form->applyLanguage();
-            form->batchMode = true;
-            form->closeOrStopAction = [this] { form->confirmClose(); };
-        } else {
-            form->start();
-        }
+    // A window as at program start, connected by steps 2 and 3.
+    void makeWizard() {
+        form = std::make_unique<shell::Wizard>(ui, fakes.services, connections,
+                                               shell::Wizard::Options{{}, "file:///help.html"});
+        form->start();
         (*this)["edtservice"].text = source.service();
         (*this)["edtdatabase"].text = database();
         (*this)["edtname"].text = server().user;
@@ -75,12 +64,11 @@ protected:
 
     // Moves through steps 2 to 4 with Next, so that step 5 is on screen.
     void toStepFive() {
-        form->currentStep = 1;
-        form->showStep(1);
-        while (form->currentStep < 5) {
-            const int before = form->currentStep;
+        form->goToStep(1);
+        while (form->step() < 5) {
+            const int before = form->step();
             form->click("btnext");
-            ASSERT_EQ(form->currentStep, before + 1) << "errors: " << ui.errors.size();
+            ASSERT_EQ(form->step(), before + 1) << "errors: " << ui.errors.size();
         }
     }
     // Step 5 with `tables` selected in this order, then Next: the conversion run.

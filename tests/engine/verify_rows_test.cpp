@@ -194,10 +194,10 @@ TEST_F(VerifyRowsTest, AnInterruptDuringVerificationEndsTheRunWithItsClosingLine
     sourceTable("A", 3000);
     sourceTable("B", 3);
     (*this)["chkverify"].checked = true;
-    form->interruptSignal = [this] {
+    form->setInterruptSignal([this] {
         const Lines& all = (*this)["sc"].items;
         return !all.empty() && all.back().starts_with("Verify table A");
-    };
+    });
     convert({"A", "B"});
     const Lines lines = log();
     const auto aborted = std::find(lines.begin(), lines.end(), "Operation aborted");
@@ -209,7 +209,7 @@ TEST_F(VerifyRowsTest, AnInterruptDuringVerificationEndsTheRunWithItsClosingLine
                      "The conversion ended with errors: 2 of 2 tables did not convert "
                      "completely (see the messages above).",
                      "Click 'Finish' to exit the wizard."}));
-    EXPECT_EQ(form->failedTables, 2);
+    EXPECT_EQ(form->failedTables(), 2);
 }
 
 // The check box of step 4: each copied table is verified after its rows, and a table that
@@ -223,7 +223,7 @@ TEST_F(VerifyRowsTest, TheRunVerifiesEveryCopiedTableWhenAsked) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Verify table A 250 Rows ...Done"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Verify table B 3 Rows ...Done"), lines.end());
-    EXPECT_EQ(form->failedTables, 0);
+    EXPECT_EQ(form->failedTables(), 0);
 }
 
 // FLOAT and DOUBLE columns (a Merge into a table that has them: the type table makes

@@ -51,13 +51,13 @@ protected:
         form.form().setItemIndex("accessmode", 0);
         form.form().setComboText("cbcharset", "utf8mb4");
         wizard.goToStep(5);
-        ASSERT_EQ(form.currentStep, 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
+        ASSERT_EQ(form.step(), 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
         shell::list::clear(wizard["selecttables"]);
         for (const std::string& t : tables)
             shell::list::add(wizard["selecttables"], t);
         form.click("btnext");
         EXPECT_TRUE(wizard.ui.errors.empty()) << wizard.ui.errors[0];
-        EXPECT_EQ(form.failedTables, 0) << text::join(wizard["sc"].items, "\n");
+        EXPECT_EQ(form.failedTables(), 0) << text::join(wizard["sc"].items, "\n");
     }
 
     // The rows of a MySQL query, each value as text, NULL as "(null)".

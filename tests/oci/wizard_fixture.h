@@ -37,10 +37,10 @@ public:
 
     // Next until `step` is on screen or Next stops moving.
     void goToStep(int step) {
-        while (form->currentStep < step) {
-            const int before = form->currentStep;
+        while (form->step() < step) {
+            const int before = form->step();
             form->click("btnext");
-            if (form->currentStep == before)
+            if (form->step() == before)
                 return;
         }
     }

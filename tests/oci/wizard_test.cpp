@@ -24,7 +24,7 @@ protected:
 
 TEST_F(OracleStepsTest, StepsTwoToFourListTheUsersTables) {
     wizard.goToStep(5);
-    ASSERT_EQ(wizard.form->currentStep, 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
+    ASSERT_EQ(wizard.form->step(), 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
     EXPECT_EQ(wizard["availabletables"].items, (std::vector<std::string>{"DEPT", "EMP", "JOBS"}));
     EXPECT_TRUE(wizard.ui.errors.empty());
 }
@@ -33,7 +33,7 @@ TEST_F(OracleStepsTest, ARefusedLogonKeepsStepTwoWithTheClientsMessage) {
     wizard.goToStep(2);
     wizard["edtoraclepassword"].text = "wrong";
     wizard.form->click("btnext");
-    EXPECT_EQ(wizard.form->currentStep, 2);
+    EXPECT_EQ(wizard.form->step(), 2);
     EXPECT_FALSE(wizard.form->oracleconn.connected());
     EXPECT_EQ(wizard.ui.errors,
               (std::vector<std::string>{"ORA-01017: invalid username/password; logon denied."}));
@@ -47,7 +47,7 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
     {
         wizard.connections.options.oracle = {(scratch.path() / "no-client").string(), ""};
         wizard.form->click("btnext");
-        EXPECT_EQ(wizard.form->currentStep, 2);
+        EXPECT_EQ(wizard.form->step(), 2);
         ASSERT_EQ(wizard.ui.errors.size(), 1u);
         const std::string& shown = wizard.ui.errors[0];
         EXPECT_TRUE(shown.starts_with("The Oracle client library could not be loaded")) << shown;
@@ -56,7 +56,7 @@ TEST_F(OracleStepsTest, WithoutAClientLibraryStepTwoShowsWhatToInstallAndLaterRe
     }
     wizard.connections.options.oracle = found;
     wizard.form->click("btnext");  // the client is found again
-    EXPECT_EQ(wizard.form->currentStep, 3);
+    EXPECT_EQ(wizard.form->step(), 3);
     EXPECT_EQ(wizard.ui.errors.size(), 1u);
 }
 

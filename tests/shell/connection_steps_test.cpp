@@ -53,7 +53,7 @@ TEST_F(ConnectionStepsTest, OracleFailureKeepsStepTwoAndShowsTheDriverMessage) {
     goToStep(2);
     connections.failWith[DriverKind::Oracle] = "ORA-01017: invalid username/password; logon denied";
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 2);
+    EXPECT_EQ(form->step(), 2);
     EXPECT_EQ((*this)["pg"].activePage, 1);
     EXPECT_FALSE(form->oracleconn.connected());
     ASSERT_EQ(ui.errors.size(), 1u);
@@ -61,7 +61,7 @@ TEST_F(ConnectionStepsTest, OracleFailureKeepsStepTwoAndShowsTheDriverMessage) {
 
     connections.failWith.clear();  // the next Next tries again from the start
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(form->step(), 3);
     EXPECT_TRUE(form->oracleconn.connected());
 }
 
@@ -70,7 +70,7 @@ TEST_F(ConnectionStepsTest, WithoutOracleClientTheMessageSaysWhatToInstall) {
     goToStep(2);
     (*this)["edtservice"].text = "dbhost:1521/ORCLPDB1";
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 2);
+    EXPECT_EQ(form->step(), 2);
     ASSERT_EQ(ui.errors.size(), 1u);
 #ifdef _WIN32
     EXPECT_NE(ui.errors[0].find("oci.dll"), std::string::npos) << ui.errors[0];
@@ -119,7 +119,7 @@ TEST_P(MySqlLinesTest, LinesFollowAccessModeAndCharacterSet) {
     }
     form->next();
     EXPECT_EQ(lastParams(DriverKind::MySQL), c.expected);
-    EXPECT_EQ(form->currentStep, 4);
+    EXPECT_EQ(form->step(), 4);
     EXPECT_EQ((*this)["edtdatabase2"].text, " my db ");
 }
 
@@ -159,7 +159,7 @@ TEST_F(ConnectionStepsTest, BlankDatabaseNameAsksAndStaysSilently) {
         (*this)["edtdatabase"].text = blank;
         const unsigned focusBefore = form->form().focusSerial();
         form->click("btnext");
-        EXPECT_EQ(form->currentStep, 3);
+        EXPECT_EQ(form->step(), 3);
         EXPECT_GT(form->form().focusSerial(), focusBefore);
         EXPECT_EQ(form->form().focusRequest(), "edtdatabase");
     }
@@ -209,12 +209,12 @@ TEST_F(ConnectionStepsTest, AnEmptyDatabaseBoxTakesTheOptionFilesDatabase) {
         const int attemptsBefore = attempts(DriverKind::MySQL);
         form->click("btnext");
         if (c.connectedTo) {
-            EXPECT_EQ(form->currentStep, 4);
+            EXPECT_EQ(form->step(), 4);
             EXPECT_TRUE(ui.messages.empty());
             EXPECT_EQ(lastParams(DriverKind::MySQL).at(0), "Database=" + *c.connectedTo);
             EXPECT_EQ((*this)["edtdatabase2"].text, *c.connectedTo);
         } else {
-            EXPECT_EQ(form->currentStep, 3);
+            EXPECT_EQ(form->step(), 3);
             EXPECT_EQ(ui.messages, Lines{"Please enter database name"});
             EXPECT_EQ(attempts(DriverKind::MySQL), attemptsBefore);
         }
@@ -231,7 +231,7 @@ TEST_F(ConnectionStepsTest, AnOptionFileTheMysqlToolsRefuseStopsStepThree) {
     goToStep(3);
     (*this)["edtdatabase"].text = "";
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(form->step(), 3);
     EXPECT_EQ(attempts(DriverKind::MySQL), 0);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("\"" + platform::utf8Of(file) + "\", line 1: an option before any"),
@@ -247,7 +247,7 @@ TEST_F(ConnectionStepsTest, MySqlFailureKeepsStepThreeAndTheShownDatabase) {
     (*this)["edtdatabase"].text = "other";
     connections.failWith[DriverKind::MySQL] = "Unknown database 'other'";
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(form->step(), 3);
     EXPECT_FALSE(form->mysqlconnect.connected());
     EXPECT_EQ((*this)["edtdatabase2"].text, "quillmere");
     ASSERT_EQ(ui.errors.size(), 1u);
@@ -300,7 +300,7 @@ TEST_F(ConnectionStepsTest, CatalogueFailureKeepsStepFour) {
     makeForm();
     goToStep(4);
     form->click("btnext");
-    EXPECT_EQ(form->currentStep, 4);
+    EXPECT_EQ(form->step(), 4);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("user_tables"), std::string::npos) << ui.errors[0];
 }

@@ -66,8 +66,7 @@ TEST_F(LanguageTest, LabelWithoutLineGetsEmptyTextAndCaseOfKeyDoesNotMatter) {
     (*this)["Label9"].text = "design text";
     auto& table = (*this)["english"].items;
     table.insert(table.begin(), "LABEL9=Upper-case key");
-    form->uiLanguage = "en";
-    form->applyLanguage();
+    form->setLanguage("en");
     EXPECT_EQ(extra.text, "");
     EXPECT_EQ((*this)["Label9"].text, "Upper-case key");
 }

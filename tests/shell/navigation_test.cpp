@@ -45,7 +45,7 @@ TEST_F(NavigationTest, ButtonStatesOnEveryStep) {
     };
     for (int step = 1; step <= 6; ++step) {
         goToStep(step);
-        ASSERT_EQ(form->currentStep, step);
+        ASSERT_EQ(form->step(), step);
         expectButtons(expected[step - 1], step);
     }
 }
@@ -75,12 +75,12 @@ TEST_F(NavigationTest, BackWalksDownAndFromStepFiveEmptiesBothLists) {
     offerTables({"DEPT", "EMP"});
     add((*this)["selecttables"], "JOBS");
     form->back();
-    EXPECT_EQ(form->currentStep, 4);
+    EXPECT_EQ(form->step(), 4);
     EXPECT_TRUE((*this)["availabletables"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
     for (int step = 3; step >= 1; --step) {
         form->back();
-        EXPECT_EQ(form->currentStep, step);
+        EXPECT_EQ(form->step(), step);
         EXPECT_EQ((*this)["pg"].activePage, step - 1);
     }
     EXPECT_FALSE((*this)["btback"].enabled);
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, FinishEmptiesLogAndSelectionAndClosesTheWindow) {
     EXPECT_EQ(ui.closeCount, 1);
     EXPECT_TRUE((*this)["sc"].items.empty());
     EXPECT_TRUE((*this)["selecttables"].items.empty());
-    EXPECT_EQ(form->currentStep, 1);  // a window that stays up after Finish starts over
+    EXPECT_EQ(form->step(), 1);  // a window that stays up after Finish starts over
 }
 
 TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
@@ -105,7 +105,7 @@ TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
     ui.answers = {false, true};
     form->click("btcancel");
     EXPECT_EQ(ui.closeCount, 0);
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_EQ(form->step(), 3);
     EXPECT_EQ((*this)["edtname"].text, "scott");
     form->click("btcancel");
     EXPECT_EQ(ui.closeCount, 1);
@@ -114,13 +114,16 @@ TEST_F(NavigationTest, CloseAsksAndOnlyYesCloses) {
     EXPECT_EQ(ui.questions[0].caption, "Information");
 }
 
-TEST_F(NavigationTest, CloseButtonActionIsReplaceable) {
+TEST_F(NavigationTest, AfterAConfirmedStopTheCloseButtonAsksToCloseAgain) {
     makeForm();
-    int stops = 0;
-    form->closeOrStopAction = [&] { ++stops; };
+    ui.answers = {true, false};  // Stop: Yes; close: No
+    form->askToStop();
+    EXPECT_EQ((*this)["btcancel"].text, "Close");
     form->click("btcancel");
-    EXPECT_EQ(stops, 1);
-    EXPECT_TRUE(ui.questions.empty());
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[0].text, "Stop");
+    EXPECT_EQ(ui.questions[1].text, "Close this Wizard ?");
+    EXPECT_EQ(ui.closeCount, 0);
 }
 
 TEST_F(NavigationTest, HelpAndBannerOpenTheHelpPage) {
@@ -137,9 +140,9 @@ TEST_F(NavigationTest, Timer1FiresOnceAndPressesNextOnce) {
     EXPECT_EQ(ui.timers[0].ms, 1000);
     ui.fireTimers();
     EXPECT_FALSE(form->nextTimerEnabled());
-    EXPECT_EQ(form->currentStep, 2);
+    EXPECT_EQ(form->step(), 2);
     ui.fireTimers();  // nothing left to fire
-    EXPECT_EQ(form->currentStep, 2);
+    EXPECT_EQ(form->step(), 2);
 }
 
 TEST_F(NavigationTest, Timer1SwitchedOffBeforeItsTickDoesNothing) {
@@ -147,7 +150,7 @@ TEST_F(NavigationTest, Timer1SwitchedOffBeforeItsTickDoesNothing) {
     form->setNextTimerEnabled(true);
     form->setNextTimerEnabled(false);
     ui.fireTimers();
-    EXPECT_EQ(form->currentStep, 1);
+    EXPECT_EQ(form->step(), 1);
 }
 
 TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
@@ -155,22 +158,24 @@ TEST_F(NavigationTest, NextFromCodeWorksWhileTheButtonIsDisabled) {
     goToStep(5);
     ASSERT_FALSE((*this)["btnext"].enabled);
     form->next();
-    EXPECT_EQ(form->currentStep, 6);
+    EXPECT_EQ(form->step(), 6);
 }
 
 TEST_F(NavigationTest, PendingStopHoldsTheStepOnceAndIsThenCleared) {
     makeForm();
     goToStep(3);
-    form->stopRequested = true;
+    ui.answers.push_back(true);
+    form->askToStop();
     form->next();
-    EXPECT_EQ(form->currentStep, 3);
-    EXPECT_FALSE(form->stopRequested);  // acted on: the next Next moves on again
+    EXPECT_EQ(form->step(), 3);
+    EXPECT_FALSE(form->stopRequested());  // acted on: the next Next moves on again
     form->next();
-    EXPECT_EQ(form->currentStep, 4);
-    form->stopRequested = true;
+    EXPECT_EQ(form->step(), 4);
+    ui.answers.push_back(true);
+    form->askToStop();
     form->back();
-    EXPECT_FALSE(form->stopRequested);
-    EXPECT_EQ(form->currentStep, 3);
+    EXPECT_FALSE(form->stopRequested());
+    EXPECT_EQ(form->step(), 3);
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ class StartupTest : public WizardTest {};
 
 TEST_F(StartupTest, PlainStartShowsStepOne) {
     makeForm();
-    EXPECT_FALSE(form->batchMode);
-    EXPECT_EQ(form->uiLanguage, "en");
-    EXPECT_FALSE(form->stopRequested);
-    EXPECT_EQ(form->currentStep, 1);
+    EXPECT_FALSE(form->batchMode());
+    EXPECT_EQ(form->language(), "en");
+    EXPECT_FALSE(form->stopRequested());
+    EXPECT_EQ(form->step(), 1);
     EXPECT_EQ(form->form().caption, "Quillmere 4.0");
     EXPECT_EQ((*this)["pg"].activePage, 0);
     EXPECT_FALSE((*this)["btback"].enabled);
@@ -29,7 +29,7 @@ TEST_F(StartupTest, PlainStartShowsStepOne) {
 
 TEST_F(StartupTest, AnyArgumentMeansBatchMode) {
     makeForm({"/nowhere/does-not-exist.qmset", "second"});
-    EXPECT_TRUE(form->batchMode);
+    EXPECT_TRUE(form->batchMode());
 }
 
 TEST_F(StartupTest, CreatesTheAppDataFolderAndLeavesAnExistingOneAlone) {
@@ -45,7 +45,7 @@ TEST_F(StartupTest, CreatesTheAppDataFolderAndLeavesAnExistingOneAlone) {
 TEST_F(StartupTest, MissingParentOfAppDataFolderDoesNotStopStartUp) {
     fakes.folders = platform::FixedFolders(scratch.path() / "no" / "such" / "Ferrowick");
     makeForm();
-    EXPECT_EQ(form->currentStep, 1);
+    EXPECT_EQ(form->step(), 1);
     EXPECT_TRUE(ui.errors.empty());
 }
 

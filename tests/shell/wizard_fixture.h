@@ -45,7 +45,7 @@ protected:
 
     // Moves forward with Next until `step` is on screen.
     void goToStep(int step) {
-        while (form->currentStep < step)
+        while (form->step() < step)
             form->next();
     }
 

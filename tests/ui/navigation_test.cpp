@@ -42,7 +42,7 @@ TEST_F(Navigation, StartsOnTheWelcomeStep) {
 
 TEST_F(Navigation, NextLeavesTheWelcomeStepForTheOracleStep) {
     click("btnext");
-    EXPECT_EQ(form.currentStep, 2);
+    EXPECT_EQ(form.step(), 2);
     expectStepShown(2);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -53,7 +53,7 @@ TEST_F(Navigation, BackWalksFromTheTableStepToTheWelcomeStep) {
     for (int step = 4; step >= 1; --step) {
         SCOPED_TRACE(step);
         click("btback");
-        EXPECT_EQ(form.currentStep, step);
+        EXPECT_EQ(form.step(), step);
         expectStepShown(step);
     }
 }

@@ -62,13 +62,11 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (int step = 1; step <= 6; ++step) {
-        form.currentStep = step;
-        form.showStep(step);
+        form.goToStep(step);
         window.sync();
         ok &= save(window, out.filePath(prefix + QStringLiteral("step%1.png").arg(step)));
     }
-    form.currentStep = 3;
-    form.showStep(3);
+    form.goToStep(3);
     form.form().setItemIndex("accessmode", 1);
     window.sync();
     ok &= save(window, out.filePath(prefix + QStringLiteral("step3-remote.png")));

@@ -40,8 +40,7 @@ protected:
 
     // Puts a step on screen as Next or Back would have.
     void showStep(int step) {
-        form.currentStep = step;
-        form.showStep(step);
+        form.goToStep(step);
         window->sync();
     }
 

@@ -145,7 +145,7 @@ TEST_F(FormViewTest, ControlsSitAtTheirPlacesInTheirParents) {
 TEST_F(FormViewTest, NextAndBackShowOneStepAtATime) {
     expectStepShown(1);
     click("btnext");
-    EXPECT_EQ(form.currentStep, 2);
+    EXPECT_EQ(form.step(), 2);
     expectStepShown(2);
     click("btback");
     expectStepShown(1);
@@ -276,15 +276,15 @@ TEST_F(FormViewTest, EnterAndEscapePressNoHiddenButton) {
         pump();
     };
     click("btnext");
-    ASSERT_EQ(form.currentStep, 2);
+    ASSERT_EQ(form.step(), 2);
     key(control("edtservice"), VK_RETURN);
     key(control("edtservice"), VK_ESCAPE);
     key(control("btnext"), VK_ESCAPE);
-    EXPECT_EQ(form.currentStep, 2);
+    EXPECT_EQ(form.step(), 2);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(answerer.seen().empty());
     key(control("btback"), VK_RETURN);
-    EXPECT_EQ(form.currentStep, 1);
+    EXPECT_EQ(form.step(), 1);
 }
 
 TEST_F(FormViewTest, TheCloseBoxClosesWithoutAQuestion) {

@@ -57,13 +57,11 @@ int run(const std::vector<std::string>& args) {
 
     bool ok = true;
     for (int step = 1; step <= 6; ++step) {
-        form.currentStep = step;
-        form.showStep(step);
+        form.goToStep(step);
         window.sync();
         ok &= save(window.handle(), out, ("step" + std::to_string(step)).c_str());
     }
-    form.currentStep = 3;
-    form.showStep(3);
+    form.goToStep(3);
     form.form().setItemIndex("accessmode", 1);
     window.sync();
     ok &= save(window.handle(), out, "step3-remote");

@@ -35,7 +35,7 @@ protected:
         w->type("edtoracleusername", "hr");
         w->type("edtoraclepassword", "Oracle-Secret-0815");
         w->click("btnext");
-        ASSERT_EQ(w->form.currentStep, 3);
+        ASSERT_EQ(w->form.step(), 3);
         w->type("edtdatabase", database());
         w->type("edtname", server().user);
         w->type("edtpassword", mysqlPassword);
@@ -50,12 +50,12 @@ protected:
 TEST_F(WizardWindowTest, ConvertsTheSampleThroughAllSixSteps) {
     MessageBoxAnswerer answerer([](const SeenMessageBox&) { return IDOK; });
     connect(server().password);
-    ASSERT_EQ(w->form.currentStep, 4) << (answerer.seen().empty() ? "" : answerer.seen()[0].text);
+    ASSERT_EQ(w->form.step(), 4) << (answerer.seen().empty() ? "" : answerer.seen()[0].text);
     EXPECT_EQ(w->text("edtdatabase2"), database());
     w->click("processtable", 0);  // overwrite
     w->click("chkverify");
     w->click("btnext");
-    ASSERT_EQ(w->form.currentStep, 5);
+    ASSERT_EQ(w->form.step(), 5);
 
     // The available tables, sorted; two picked with the mouse, then all of them.
     HWND available = w->control("availabletables");
@@ -70,7 +70,7 @@ TEST_F(WizardWindowTest, ConvertsTheSampleThroughAllSixSteps) {
     EXPECT_EQ(::SendMessageW(w->control("selecttables"), LB_GETCOUNT, 0, 0), 3);
 
     w->click("btnext");
-    ASSERT_EQ(w->form.currentStep, 6);
+    ASSERT_EQ(w->form.step(), 6);
     EXPECT_TRUE(answerer.seen().empty()) << answerer.seen()[0].text;
     EXPECT_EQ(tablesInMySql(), (Lines{"DEPT", "EMP", "JOBS"}))
         << platform::utf8OfWide(winui::windowText(w->control("sc")));
@@ -100,7 +100,7 @@ TEST_F(WizardWindowTest, StopIsHandledDuringTheRun) {
         [](const SeenMessageBox& box) { return box.buttons.size() == 2 ? IDYES : IDOK; });
     connect(server().password);
     w->click("btnext");
-    ASSERT_EQ(w->form.currentStep, 5);
+    ASSERT_EQ(w->form.step(), 5);
     w->clickRow("availabletables", 0);  // BIG
     w->click("Button1");
     ASSERT_EQ(w->form["selecttables"].items, (Lines{"BIG"}));
@@ -123,7 +123,7 @@ TEST_F(WizardWindowTest, StopIsHandledDuringTheRun) {
 TEST_F(WizardWindowTest, AFailedLoginIsShownAndTheStepStays) {
     MessageBoxAnswerer answerer([](const SeenMessageBox&) { return IDOK; });
     connect("not-the-password");
-    EXPECT_EQ(w->form.currentStep, 3);
+    EXPECT_EQ(w->form.step(), 3);
     ASSERT_EQ(answerer.seen().size(), 1u);
     const SeenMessageBox& box = answerer.seen().front();
     EXPECT_EQ(box.caption, "Quillmere 4.0");
@@ -140,7 +140,7 @@ TEST_F(WizardWindowTest, AnEmptyDatabaseNameIsAskedFor) {
     w->click("btnext");
     w->type("edtdatabase", "");
     w->click("btnext");
-    EXPECT_EQ(w->form.currentStep, 3);
+    EXPECT_EQ(w->form.step(), 3);
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen().front().text, "Please enter database name");
     EXPECT_FALSE(answerer.seen().front().icon);
