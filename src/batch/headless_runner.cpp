@@ -40,18 +40,9 @@ std::string oneLine(std::string text) {
 // The run log: kept whole for the log file, and streamed to the output as its lines are
 // completed; the last line may still change (a progress line), so it is printed only
 // when the next one comes or the run is over.
-class TerminalLog : public engine::RunLog {
+class TerminalLog : public engine::LogLines {
 public:
     TerminalLog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-
-    void append(const std::string& line) override { lines.push_back(line); }
-    std::string last() const override { return lines.empty() ? std::string() : lines.back(); }
-    void replaceLast(const std::string& line) override {
-        if (lines.empty())
-            lines.push_back(line);
-        else
-            lines.back() = line;
-    }
 
     void showLiveProgress(LiveProgress::Estimate estimate, LiveProgress::Columns columns) {
         live_.emplace(err_, std::move(estimate), std::move(columns));
@@ -74,8 +65,6 @@ public:
             live_->clear();
         err_ << oneLine(text) << '\n';
     }
-
-    std::vector<std::string> lines;
 
 private:
     std::ostream& out_;

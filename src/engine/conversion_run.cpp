@@ -21,18 +21,7 @@ namespace qm::engine {
 namespace {
 
 // The lines of one table, kept apart until the table is done.
-class BlockLog : public RunLog {
-public:
-    void append(const std::string& line) override { lines.push_back(line); }
-    std::string last() const override { return lines.empty() ? std::string() : lines.back(); }
-    void replaceLast(const std::string& line) override {
-        if (lines.empty())
-            lines.push_back(line);
-        else
-            lines.back() = line;
-    }
-    std::vector<std::string> lines;
-};
+using BlockLog = LogLines;
 
 // Where a range's own progress lines go: its table's block counts the ranges together.
 class NoLog : public RunLog {

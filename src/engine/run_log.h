@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qm::engine {
 
@@ -13,6 +14,21 @@ public:
     virtual void append(const std::string& line) = 0;
     virtual std::string last() const = 0;
     virtual void replaceLast(const std::string& line) = 0;
+};
+
+// A log that keeps its lines: a table's block of a parallel run, the batch runner's log.
+class LogLines : public RunLog {
+public:
+    void append(const std::string& line) override { lines.push_back(line); }
+    std::string last() const override { return lines.empty() ? std::string() : lines.back(); }
+    void replaceLast(const std::string& line) override {
+        if (lines.empty())
+            lines.push_back(line);
+        else
+            lines.back() = line;
+    }
+
+    std::vector<std::string> lines;
 };
 
 }  // namespace qm::engine
