@@ -47,7 +47,11 @@ void readValue(const SettingKey& key, const std::string& value, platform::Servic
             *std::get<std::string*>(field) = value.empty() ? "1" : value;
             return;
         case SettingKind::Rows:
-            return;  // not kept per user
+            // A stored count that is no whole number from 1 up leaves the default.
+            if (const std::optional<long long> n = text::toLongLong(text::trim(value));
+                n && *n >= 1)
+                *std::get<long long*>(field) = *n;
+            return;
     }
 }
 
@@ -98,7 +102,8 @@ void writeUserSettings(platform::Services& services, const ConversionSettings& s
                 text = *std::get<std::string*>(field);
                 break;
             case SettingKind::Rows:
-                continue;
+                text = std::to_string(*std::get<long long*>(field));
+                break;
         }
         stored.emplace_back(name, std::move(text));
     }
