@@ -130,7 +130,7 @@ int run(const std::vector<std::string>& args) {
     static qm::shell::Wizard* watched = &form;
     const UINT_PTR poll =
         ::SetTimer(nullptr, 0, kTerminationPollMs, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (qm::platform::terminationRequested() && !watched->interrupted)
+            if (qm::platform::terminationRequested() && !watched->interrupted())
                 watched->interrupt();
         });
 
