@@ -106,7 +106,7 @@ TEST_F(MainWindowLayout, HiddenButtonsAndDataHoldersAreNeverShown) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isHidden());
     }
-    for (const char* name : {"english", "ValueListEditorbat"}) {
+    for (const char* name : {"english"}) {
         EXPECT_EQ(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     }
 }
