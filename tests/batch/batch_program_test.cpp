@@ -145,7 +145,7 @@ TEST_F(BatchProgramTest, ConvertsTheBundledSampleSchema) {
     // The end saved the run's settings in the user's registry key.
     const auto saved = platform::WindowsSettingsStore().read();
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(saved->at("oracleh"), s.oracleh);
+    EXPECT_EQ(saved->at("oracleh"), s.oracle.service);
 #else
     // The end saved the run's settings, privately, in the session's own folder.
     EXPECT_EQ(permissions(configHome / "Ferrowick" / "Quillmere.conf"), 0600u);
