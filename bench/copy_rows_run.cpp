@@ -16,6 +16,7 @@
 #include "db/client_dataset.h"
 #include "db/sql_connection.h"
 #include "engine/copy_rows.h"
+#include "engine/job_connections.h"
 #include "engine/run_log.h"
 #include "engine/target_tables.h"
 #include "engine/verify_rows.h"
@@ -54,42 +55,26 @@ long residentKb() {
     return 0;
 }
 
-// Both connections of the main window, opened as it opens them.
-struct WindowConnections {
-    WindowConnections(const std::filesystem::path& source, const ServerSettings& server) {
-        oracleconn.params = {"Database=sqlite:" + source.string()};
-        mysqlconnect.params = connectionLines(server);
-        oracleconn.open();
-        mysqlconnect.open();
-    }
+// A run's own connections, datasets and their wiring (engine::JobConnections, as the
+// window and every job have them), on an in-memory clipboard.
+struct RunConnections {
+    RunConnections(const std::filesystem::path& source, const ServerSettings& server)
+        : jobs(factory, {"Database=sqlite:" + source.string()}, connectionLines(server),
+               clipboard) {}
     // The drivers' options as the programs take them from the environment, so that
     // QUILLMERE_APPLY_PATH=insert measures the INSERT path.
     db::DefaultConnectionFactory factory{app::driverOptionsFrom(platform::environmentValue)};
-    db::SqlConnection oracleconn{"oracleconn", db::DriverKind::Oracle, factory};
-    db::SqlConnection mysqlconnect{"mysqlconnect", db::DriverKind::MySQL, factory};
+    platform::MemoryClipboard clipboard;
+    engine::JobConnections jobs;
 };
 
-// Runs in the child. The connections, datasets and their wiring are those of the main
-// window; the clipboard is an in-memory one and there is no window to process events.
+// Runs in the child; there is no window to process events.
 CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::string& sourceTable,
                                 const ServerSettings& server, const std::string& table,
                                 int64_t expectedRows) {
-    WindowConnections c(source, server);
-    db::SqlConnection& oracleconn = c.oracleconn;
-    db::SqlConnection& mysqlconnect = c.mysqlconnect;
-
-    db::ClientDataSet oracledata("oracledata");
-    db::ClientDataSet mysqldata("mysqldata");
-    oracledata.setConnection(&oracleconn);
-    mysqldata.setConnection(&mysqlconnect);
-    engine::RowRefusal errors;
-    mysqldata.onReconcileError = [&errors](const std::string& message) {
-        errors.refused = true;
-        errors.message = message;
-    };
-    platform::MemoryClipboard clipboard;
-    engine::TargetTables targetTables(clipboard);
-    engine::CopyContext context{targetTables, {}, {}, errors};
+    RunConnections run(source, server);
+    engine::JobConnections& c = run.jobs;
+    engine::CopyContext context{c.tables, {}, {}, c.refusal};
 
     LineLog log;
     log.append("Insert table " + sourceTable);  // as the run writes it first
@@ -97,7 +82,7 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
     CopyRowsMeasurement result;
     result.startRssKb = residentKb();
     measureInto(result.run, server.pid, [&] {
-        failure = engine::copyRows(oracledata, mysqldata, sourceTable, table, log, context);
+        failure = engine::copyRows(c.oracledata, c.mysqldata, sourceTable, table, log, context);
     });
     if (failure)
         throw std::runtime_error("CopyRows failed: " + *failure);
@@ -114,14 +99,15 @@ CopyRowsMeasurement copyInChild(const std::filesystem::path& source, const std::
 CopyRowsMeasurement verifyInChild(const std::filesystem::path& source,
                                   const std::string& sourceTable, const ServerSettings& server,
                                   const std::string& table, int64_t expectedRows) {
-    WindowConnections c(source, server);
+    RunConnections run(source, server);
+    engine::JobConnections& c = run.jobs;
     LineLog log;
     std::optional<std::string> failure;
     CopyRowsMeasurement result;
     result.startRssKb = residentKb();
     measureInto(result.run, server.pid, [&] {
         failure = engine::verifyTable(
-            {c.oracleconn.session(), c.mysqlconnect.session(), sourceTable, table, false}, log, {});
+            {c.oracle.session(), c.mysql.session(), sourceTable, table, false}, log, {});
     });
     if (failure)
         throw std::runtime_error("the verification found: " + *failure);

@@ -4,12 +4,13 @@
 // A new setting is a field of ConversionSettings, a row here, a line of the window's
 // binding (shell/settings_binding.cpp) and the code that uses it. The rows are in the
 // order a settings file is read (a bad value stops the reading, keeping the values read
-// before it); each store lists the order it writes its keys in.
+// before it); each row also says where the per-user store and the settings file write it.
 #pragma once
 
 #include <array>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/settings/conversion_settings.h"
 
@@ -31,6 +32,10 @@ using SettingField = std::variant<std::string*, bool*, int*, long long*>;
 struct SettingKey {
     const char* userKey;  // key in the per-user store; nullptr when not kept there
     const char* fileKey;  // key in a settings file; nullptr when not kept there
+    // Where the store and the file write the key among their keys (0 first); -1: not
+    // written (a settings file may still give it).
+    int userPlace;
+    int filePlace;
     SettingKind kind;
     int entries;  // for Entry: how many entries the choice has
     SettingField (*field)(ConversionSettings&);
@@ -39,6 +44,10 @@ struct SettingKey {
 };
 
 extern const std::array<SettingKey, 18> kSettingKeys;
+
+// The rows the per-user store / a settings file writes, in the order it writes them.
+std::vector<const SettingKey*> userWrittenKeys();
+std::vector<const SettingKey*> fileWrittenKeys();
 
 // The row of `fileKey` / `userKey` (exact spelling); qm::Error for a key of no row.
 const SettingKey& settingOfFileKey(const char* fileKey);

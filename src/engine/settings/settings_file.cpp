@@ -14,12 +14,6 @@ namespace qm::engine {
 
 namespace {
 
-// The keys a settings file writes, in the order it writes them.
-constexpr const char* kWrittenKeys[] = {
-    "accessmode", "mysqldatabase", "port",    "mysqlu",       "mysqlp",        "host",
-    "oracleh",    "oracleu",       "oraclep", "processtable", "character_set", "tabledefonly",
-    "skipindex",  "nameuppercase", "verify",  "jobs",         "alltables"};
-
 std::string line(std::string_view key, std::string_view value) {
     if (value.find_first_of("\r\n") != std::string_view::npos) {
         throw Error("The value of \"" + std::string(key) +
@@ -127,8 +121,8 @@ std::vector<std::string> settingsFileLines(const ConversionSettings& settings,
                                            platform::SecretProtector& secrets) {
     ConversionSettings values = settings;
     std::vector<std::string> lines;
-    for (const char* key : kWrittenKeys)
-        lines.push_back(line(key, fileText(settingOfFileKey(key), values, secrets)));
+    for (const SettingKey* key : fileWrittenKeys())
+        lines.push_back(line(key->fileKey, fileText(*key, values, secrets)));
     if (!settings.allTables) {
         for (size_t i = 0; i < settings.tables.size(); ++i)
             lines.push_back(line("tables" + std::to_string(i + 1), settings.tables[i]));

@@ -12,12 +12,6 @@ namespace qm::engine {
 
 namespace {
 
-// The keys the per-user store writes, in the order it writes them.
-constexpr const char* kWrittenKeys[] = {
-    "accessmode",    "mysqldatabase", "mysqlu",  "mysqlp",  "host",         "port",
-    "Character Set", "oracleh",       "oraclep", "oracleu", "processtable", "tabledefonly",
-    "nameuppercase", "skipindex",     "verify",  "jobs"};
-
 void readValue(const SettingKey& key, const std::string& value, platform::Services& services,
                ConversionSettings& settings) {
     const SettingField field = key.field(settings);
@@ -76,8 +70,8 @@ void writeUserSettings(platform::Services& services, const ConversionSettings& s
     ConversionSettings values = settings;
     std::optional<std::string> failure;
     std::vector<std::pair<std::string, std::string>> stored;
-    for (const char* name : kWrittenKeys) {
-        const SettingKey& key = settingOfUserKey(name);
+    for (const SettingKey* written : userWrittenKeys()) {
+        const SettingKey& key = *written;
         const SettingField field = key.field(values);
         std::string text;
         switch (key.kind) {
@@ -105,7 +99,7 @@ void writeUserSettings(platform::Services& services, const ConversionSettings& s
                 text = std::to_string(*std::get<long long*>(field));
                 break;
         }
-        stored.emplace_back(name, std::move(text));
+        stored.emplace_back(key.userKey, std::move(text));
     }
     if (services.settings.write(stored) && failure)
         throw Error(*failure);
