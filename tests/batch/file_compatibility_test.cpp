@@ -124,8 +124,12 @@ protected:
             text += key + "=" + value + "\n";
         return text;
     }
-    static std::filesystem::path fixture(const std::string& file) {
-        return sourceDir() / "tests" / "batch" / "files" / file;
+    // The bytes of a file the program wrote before; a missing one fails the test.
+    static std::string fixture(const std::string& file) {
+        const std::filesystem::path path = sourceDir() / "tests" / "batch" / "files" / file;
+        const std::string bytes = bytesOf(path);
+        EXPECT_FALSE(bytes.empty()) << "no fixture " << platform::utf8Of(path);
+        return bytes;
     }
 
     ScratchDir scratch;
@@ -141,7 +145,7 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         auto w = window();
         c.window(*w);
         w->shutDown();
-        EXPECT_EQ(storedText(), bytesOf(fixture(std::string(c.name) + ".user")));
+        EXPECT_EQ(storedText(), fixture(std::string(c.name) + ".user"));
 
         shell::ShortcutBuilder builder(ui, fakes.services, "/usr/bin/quillmere");
         builder.openFrom(*w);
@@ -151,7 +155,7 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         builder.createShortcut();
         ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
         const auto written = platform::replaceExtension(launcher, ".qmset");
-        const std::string before = bytesOf(fixture(std::string(c.name) + ".qmset"));
+        const std::string before = fixture(std::string(c.name) + ".qmset");
 #ifdef _WIN32
         // Written in the ANSI code page there: the same lines once read.
         EXPECT_EQ(linesOf(platform::readTextFile(written)), linesOf(before));
@@ -166,18 +170,18 @@ TEST_F(FileCompatibilityTest, WhatTheFilesHoldIsReadBackUnchanged) {
         SCOPED_TRACE(c.name);
         // The per-user settings: a start reads them, the end writes them as they were.
         std::map<std::string, std::string> stored;
-        for (const std::string& line : linesOf(bytesOf(fixture(std::string(c.name) + ".user")))) {
+        for (const std::string& line : linesOf(fixture(std::string(c.name) + ".user"))) {
             const size_t eq = line.find('=');
             stored[line.substr(0, eq)] = line.substr(eq + 1);
         }
         fakes.settings.set(stored);
-        const std::string user = bytesOf(fixture(std::string(c.name) + ".user"));
+        const std::string user = fixture(std::string(c.name) + ".user");
         window()->shutDown();
         EXPECT_EQ(storedText(), user);
 
         // The settings file: its values read and written again give its lines.
         engine::KeyValueList file;
-        const std::string text = bytesOf(fixture(std::string(c.name) + ".qmset"));
+        const std::string text = fixture(std::string(c.name) + ".qmset");
         file.loadFromText(text);
         engine::ConversionSettings settings;
         engine::readSettingsFile(file, fakes.secrets, {}, settings);
