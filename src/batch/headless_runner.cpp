@@ -211,22 +211,19 @@ void BatchRun::connectTarget() {
 }
 
 void BatchRun::convert(const RunOptions& options) {
-    engine::RunPlan plan;
-    plan.jobs = engine::parallelJobs(settings_.jobs);  // a bad number stops the run here
     std::vector<std::string> chosen;
+    std::vector<std::string> missing;
     if (settings_.allTables) {
         chosen = catalogue_;
     } else {
-        const engine::ListedChoice choice = engine::chooseListed(catalogue_, settings_.tables);
+        engine::ListedChoice choice = engine::chooseListed(catalogue_, settings_.tables);
         for (size_t pos : choice.chosen)
             chosen.push_back(catalogue_[pos]);
-        plan.missing = choice.missing;
+        missing = std::move(choice.missing);
     }
-    plan.tables = engine::planTables(chosen, settings_.upperCase);
-    plan.table = engine::tableSettings(settings_);
-    plan.table.verify |= options.verifyOnly;
-    plan.verifyOnly = options.verifyOnly;
-    plan.splitRows = settings_.splitRows;
+    // A bad number of jobs stops the run here, before it starts.
+    const engine::RunPlan plan =
+        engine::runPlanOf(settings_, chosen, std::move(missing), options.verifyOnly);
     runStarted_ = true;
     engine::RunConnections run{connections_.workspace(), connections_.refusal, factory_};
     outcome_ = engine::runConversion(plan, run, observer_);

@@ -83,24 +83,16 @@ int Wizard::parallelJobs() const {
     return engine::parallelJobs(form_["edtjobs"].text);
 }
 
-engine::RunPlan Wizard::runPlan(int jobs) const {
-    const bool verifyOnly = batchMode_ && options_.verify == Options::Verify::Only;
-    const engine::ConversionSettings settings = settingsFromForm(form_);
-    engine::RunPlan plan;
-    plan.tables = engine::planTables(form_["selecttables"].items, settings.upperCase);
-    plan.missing = missingTables_;
-    plan.table = engine::tableSettings(settings);
-    plan.table.verify |= verifyOnly;
-    plan.verifyOnly = verifyOnly;
-    plan.jobs = jobs;
-    plan.splitRows = splitRows_;
-    return plan;
+engine::RunPlan Wizard::runPlan() const {
+    engine::ConversionSettings settings = settingsFromForm(form_);
+    settings.splitRows = splitRows_;
+    return engine::runPlanOf(settings, form_["selecttables"].items, missingTables_,
+                             batchMode_ && options_.verify == Options::Verify::Only);
 }
 
 void Wizard::runConversion() {
-    const int jobs = parallelJobs();  // a bad number stops the run before it starts
+    const engine::RunPlan plan = runPlan();  // a bad number of jobs stops the run here
     form_["pg"].activePage = 5;
-    const engine::RunPlan plan = runPlan(jobs);
     missingTables_.clear();
     form_["btback"].enabled = false;
     form_["btnext"].enabled = false;

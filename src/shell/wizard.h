@@ -190,8 +190,8 @@ private:
     // file with the error's message.
     void withBatchLog(const std::function<void()>& action);
     void finishBatchLog(const std::optional<std::string>& error);
-    // The run the controls ask for, with `jobs` parallel jobs.
-    engine::RunPlan runPlan(int jobs) const;
+    // The run the controls ask for; qm::Error when the jobs box holds no number a run takes.
+    engine::RunPlan runPlan() const;
     // The window's own connections and datasets, as a table's steps use them.
     engine::TableWorkspace workspace();
     void writeBatchLog();

@@ -47,4 +47,17 @@ TableSettings tableSettings(const ConversionSettings& settings) {
             settings.verify};
 }
 
+RunPlan runPlanOf(const ConversionSettings& settings, const std::vector<std::string>& tables,
+                  std::vector<std::string> missing, bool verifyOnly) {
+    RunPlan plan;
+    plan.jobs = parallelJobs(settings.jobs);
+    plan.tables = planTables(tables, settings.upperCase);
+    plan.missing = std::move(missing);
+    plan.table = tableSettings(settings);
+    plan.table.verify |= verifyOnly;
+    plan.verifyOnly = verifyOnly;
+    plan.splitRows = settings.splitRows;
+    return plan;
+}
+
 }  // namespace qm::engine

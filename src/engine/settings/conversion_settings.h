@@ -65,6 +65,11 @@ int parallelJobs(const std::string& jobs);
 // The existing-table mode of an entry of the choice.
 ExistingTable existingTableMode(int entry);
 
+// The run the settings ask for over `tables` (in the order listed); `missing` were listed
+// but are not in the source. qm::Error when the jobs are no number a run can take.
+RunPlan runPlanOf(const ConversionSettings& settings, const std::vector<std::string>& tables,
+                  std::vector<std::string> missing, bool verifyOnly);
+
 // The settings the steps of every table follow. The character set is the chosen entry's
 // name, or "" for the server's default (the first entry, none, or a name not offered).
 TableSettings tableSettings(const ConversionSettings& settings);
