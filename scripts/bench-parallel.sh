@@ -68,5 +68,5 @@ QM_MYSQL_SERVER_OPTIONS="--innodb-buffer-pool-size=2G --innodb-log-file-size=2G"
     "$here/scripts/mysql-server.sh" start "$server" >/dev/null
 
 "$build/bench/parallel_bench" --server-env "$server/server.env" \
-    --program "$build/src/batch/quillmere-batch" --work "$work" \
+    --program "$build/src/app/quillmere-batch" --work "$work" \
     --rows "$rows" --repeat "$repeat" "${passed[@]}" | tee "$data/parallel-result.txt"

@@ -57,7 +57,7 @@ if [[ "${1:-}" == "--gui" ]]; then
   cat "${settings%.*}.log"
 else
   echo "Running quillmere-batch $settings ..." >&2
-  "$build/src/batch/quillmere-batch" "$settings" || status=$?
+  "$build/src/app/quillmere-batch" "$settings" || status=$?
 fi
 
 echo
