@@ -134,7 +134,8 @@ public:
           inline_(pool_.onCallersThread()),
           progress_(observer.log()) {}
 
-    RunOutcome run(RunOutcome outcome);
+    // Takes the tables through their steps, writing how each ended into `outcome`.
+    void run(RunOutcome& outcome);
 
 private:
     // Polled by the jobs' steps: on the run's own thread the observer too is asked.
@@ -171,8 +172,7 @@ private:
     DoneTables done_;
     std::vector<std::unique_ptr<TableRun>> tables_;
     std::vector<std::optional<long long>> sizes_;
-    std::vector<TableOutcome>* outcomes_ = nullptr;
-    std::optional<std::string>* firstFailure_ = nullptr;
+    RunOutcome* outcome_ = nullptr;  // the one run() writes
     std::vector<TableRun*> running_;
     bool lost_ = false;
     // Made after all that its tasks point at, so that it ends first: however the run
@@ -345,19 +345,18 @@ void Scheduler::put(TableRun& t) {
     if (!inline_)
         progress_.put(t.block.lines);
     std::erase(running_, &t);
-    TableOutcome& outcome = (*outcomes_)[t.index];
+    TableOutcome& outcome = outcome_->tables[t.index];
     outcome.result = t.table.failed ? TableResult::Failed : TableResult::Converted;
     outcome.rows = t.stored;
     if (t.table.failed) {
-        if (!*firstFailure_ && t.firstFailure)
-            *firstFailure_ = t.firstFailure;
+        if (!outcome_->firstFailure && t.firstFailure)
+            outcome_->firstFailure = t.firstFailure;
         lost_ |= !reachable(connections_.window.mysql);
     }
 }
 
-RunOutcome Scheduler::run(RunOutcome outcome) {
-    outcomes_ = &outcome.tables;
-    firstFailure_ = &outcome.firstFailure;
+void Scheduler::run(RunOutcome& outcome) {
+    outcome_ = &outcome;
     struct StopOnExit {
         std::atomic<bool>& stop;
         ~StopOnExit() { stop = true; }
@@ -416,11 +415,10 @@ RunOutcome Scheduler::run(RunOutcome outcome) {
             outcome.end = RunOutcome::End::ConnectionLost;
         } else {
             outcome.end = RunOutcome::End::Stopped;
-            return outcome;
+            return;
         }
         log.append("");
     }
-    return outcome;
 }
 
 }  // namespace
@@ -463,8 +461,7 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
         jobs = openJobs(connections.factory, connections.window.oracle.params,
                         connections.window.mysql.params, clipboard, plan.jobs, log);
     }
-    outcome =
-        Scheduler(plan, connections, observer, clipboard, std::move(jobs)).run(std::move(outcome));
+    Scheduler(plan, connections, observer, clipboard, std::move(jobs)).run(outcome);
     if (outcome.end == RunOutcome::End::Stopped)
         return outcome;
     log.append(kRunCompletedLine);
