@@ -205,7 +205,7 @@ TEST_P(SampleSource, ReadsBackThroughTheSampleDriverAsTheGeneratorMadeIt) {
     EXPECT_EQ(written.rows, rows);
 
     db::DefaultConnectionFactory factory{db::DriverOptions{}};  // the sample source needs none
-    auto session = factory.connect(db::DriverKind::Oracle, {"Database=sqlite:" + file.string()});
+    auto session = factory.connectSource({"Database=sqlite:" + file.string()});
     auto cursor = session->query("select * from \"" + shape.sourceTable + "\" order by \"ID\"");
     ASSERT_EQ(cursor->columns().size(), shape.columns.size());
     RowFields row;
@@ -265,7 +265,7 @@ TEST(SampleSourceFile, SeveralTablesWithTheirIndexesReadBackThroughTheSampleDriv
                              {&sales, "SALES", 1500}});
 
     db::DefaultConnectionFactory factory{db::DriverOptions{}};  // the sample source needs none
-    auto session = factory.connect(db::DriverKind::Oracle, {"Database=sqlite:" + file.string()});
+    auto session = factory.connectSource({"Database=sqlite:" + file.string()});
     auto tables = session->query("select table_name from user_tables");
     std::vector<std::string> names;
     while (tables->fetch())

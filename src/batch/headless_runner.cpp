@@ -260,7 +260,7 @@ int BatchRun::run(const std::string& named, const RunOptions& options) {
     if (options.liveProgress) {
         log_.showLiveProgress(
             [this](const std::string& table) -> std::optional<long long> {
-                return connections_.oracle.session().estimatedRows(table);
+                return connections_.oracle.source().estimatedRows(table);
             },
             options.terminalColumns);
     }

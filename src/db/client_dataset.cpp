@@ -171,7 +171,9 @@ void ClientDataSet::streamRow(const Row& row) {
 // The first row of a batch: the stream of the earlier batches goes on if it writes the
 // same columns of the same table, or a new one starts.
 bool ClientDataSet::startStream(const Row& row) {
-    if (!rows_.empty() || connection_ == nullptr || table_.empty())
+    // Only a target takes rows; on a source the apply says so.
+    if (!rows_.empty() || connection_ == nullptr || table_.empty() ||
+        connection_->kind() != DriverKind::MySQL)
         return false;
     std::vector<size_t> columns;
     for (size_t c = 0; c < columns_.size(); ++c) {
@@ -183,7 +185,7 @@ bool ClientDataSet::startStream(const Row& row) {
     std::vector<std::string> names;
     for (size_t c : columns)
         names.push_back(columns_[c].name);
-    stream_ = connection_->session().openRowStream(table_, names);
+    stream_ = connection_->target().openRowStream(table_, names);
     if (!stream_)
         return false;
     streamTable_ = table_;
@@ -312,7 +314,7 @@ ApplyResult ClientDataSet::applyNow() {
         InsertBatch batch = takeBatch(rows_, firstRefused);
         batch.commit = !refusal;
         if (!batch.rows.empty())
-            outcome = connection_->session().insertRows(batch);
+            outcome = connection_->target().insertRows(batch);
     }
     rows_.clear();
     bytes_ = 0;
@@ -338,7 +340,7 @@ void ClientDataSet::resolveInFlight() {
             if (connection_ == nullptr)
                 throw Error("Dataset '" + name_ + "' has no connection");
             InsertBatch insert = takeBatch(batch.rows, batch.rows.size());
-            result = connection_->session().insertRows(insert);
+            result = connection_->target().insertRows(insert);
         }
         batch.outcome = std::move(result);
     } catch (const Error& e) {

@@ -8,10 +8,11 @@
 // nothing of that apply reaches the table, and `onReconcileError` gets the refusal.
 //
 // Where the driver offers it, the rows of a batch are streamed to the server as they are
-// posted (Session::openRowStream), so the server works while the caller reads its next
-// rows; the apply then only ends the batch and commits. The rows stay buffered all the
-// same, and go again through an INSERT when the stream cannot be used for the batch
-// (rows setting different fields) or cannot vouch for what the server refused.
+// posted (TargetSession::openRowStream), so the server works while the caller reads its
+// next rows; the apply then only ends the batch and commits. The rows stay buffered all
+// the same, and go again through an INSERT when the stream cannot be used for the batch
+// (rows setting different fields) or cannot vouch for what the server refused. Rows are
+// written only through a target connection: on a source one the apply is an error.
 //
 // A caller that reads on while the server finishes a batch splits the apply in two:
 // startApply() hands the buffered rows over and returns at once, settleApply() later

@@ -1,24 +1,24 @@
+#include "db/connect_spec.h"
 #include "db/driver.h"
-#include "db/mysql/mysql_session.h"
-#include "db/oracle_client.h"
+#include "db/mysql/mysql_connect.h"
+#include "db/mysql/mysql_option_files.h"
+#include "db/oci/oci_connect.h"
 #include "db/params.h"
-#include "db/sqlite/sqlite_session.h"
+#include "db/sqlite/sqlite_connect.h"
 
 namespace qm::db {
 
-namespace {
-constexpr std::string_view kSqlitePrefix = "sqlite:";
+std::unique_ptr<SourceSession> DefaultConnectionFactory::connectSource(
+    const std::vector<std::string>& paramLines) {
+    const std::string service = paramValue(paramLines, "Database").value_or("");
+    if (service.starts_with(sqlite::kServicePrefix))
+        return sqlite::connect({paramLines, options_});
+    return oci::connect({paramLines, options_});
 }
 
-std::unique_ptr<Session> DefaultConnectionFactory::connect(
-    DriverKind kind, const std::vector<std::string>& paramLines) {
-    if (kind == DriverKind::MySQL)
-        return mysql::connect(paramLines, options_.mysql);
-    const std::string service = paramValue(paramLines, "Database").value_or("");
-    if (service.starts_with(kSqlitePrefix)) {
-        return sqlite::open(service.substr(kSqlitePrefix.size()));
-    }
-    return connectOracleClient(paramLines, options_.oracle);
+std::unique_ptr<TargetSession> DefaultConnectionFactory::connectTarget(
+    const std::vector<std::string>& paramLines) {
+    return mysql::connect({paramLines, options_});
 }
 
 std::string DefaultConnectionFactory::defaultDatabase(DriverKind kind) {

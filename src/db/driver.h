@@ -1,9 +1,13 @@
 // What a database driver offers the data-access layer, one interface per concern.
 //
-// A `Session` is one open connection. It runs queries (`Cursor`, forward only),
-// executes statements, and applies a batch of rows to a table as one transaction.
-// Drivers report failures as qm::Error carrying the server's or client library's own
-// message, so that the user reads what the server said.
+// A `Session` is one open connection. It runs queries (`Cursor`, forward only) and
+// executes statements: what every connection does, the target's too (it is read for the
+// verification and the existence tests). A session plays one of two roles. The source
+// (`SourceSession`: the Oracle client, the SQLite sample) is only read, and says how its
+// tables can be cut into ranges; the target (`TargetSession`: MySQL) also applies a batch
+// of rows to a table as one transaction. Drivers report failures as qm::Error carrying
+// the server's or client library's own message, so that the user reads what the server
+// said.
 #pragma once
 
 #include <cstddef>
@@ -117,17 +121,14 @@ public:
     virtual std::unique_ptr<Cursor> streamQuery(const std::string& sql) { return query(sql); }
     // Runs a statement without preparing it; any rows it returns are discarded.
     virtual void execute(const std::string& sql) = 0;
-    // Inserts the rows in one transaction. The first refused row stops it and rolls the
-    // whole batch back (committed 0, refusal = the server's message verbatim). Throws
-    // qm::Error only for failures that are not a refusal, such as a lost connection.
-    virtual ApplyResult insertRows(const InsertBatch& batch) = 0;
-    // A stream of rows into `columns` of `table`, or null when the driver or the server
-    // offers none (the caller then uses insertRows). While a stream is open the session
-    // belongs to it: any other call on the session is an error.
-    virtual std::unique_ptr<RowStream> openRowStream(const std::string& /*table*/,
-                                                     const std::vector<std::string>& /*columns*/) {
-        return nullptr;
-    }
+    // False when the server can no longer be reached on this session (it went away, the
+    // connection was cut): every further statement would fail the same way.
+    virtual bool alive() { return true; }
+};
+
+// A session on the schema the tables are copied from: read only.
+class SourceSession : public Session {
+public:
     // About how many rows `table` holds, when the source keeps a figure (Oracle's
     // statistics, NUM_ROWS); for progress only, never for a decision. By default none.
     virtual std::optional<long long> estimatedRows(const std::string& /*table*/) {
@@ -144,39 +145,57 @@ public:
     // default the plain number; SQLite compares a column of text affinity with a plain
     // number as text ('9' > '10'), so its literal carries a numeric type of its own.
     virtual std::string numberLiteral(int64_t value) const { return std::to_string(value); }
+};
+
+// A session on the database the tables are copied into.
+class TargetSession : public Session {
+public:
+    // Inserts the rows in one transaction. The first refused row stops it and rolls the
+    // whole batch back (committed 0, refusal = the server's message verbatim). Throws
+    // qm::Error only for failures that are not a refusal, such as a lost connection.
+    virtual ApplyResult insertRows(const InsertBatch& batch) = 0;
+    // A stream of rows into `columns` of `table`, or null when the driver or the server
+    // offers none (the caller then uses insertRows). While a stream is open the session
+    // belongs to it: any other call on the session is an error.
+    virtual std::unique_ptr<RowStream> openRowStream(const std::string& /*table*/,
+                                                     const std::vector<std::string>& /*columns*/) {
+        return nullptr;
+    }
     // How the session reaches its server, for the log: "MySQL connection encrypted
     // (TLSv1.3, ...)" or "... not encrypted"; "" when the driver says nothing.
     virtual std::string transportDescription() const { return {}; }
     // The character set the connection parameters named for new tables ("" when none).
     virtual std::string declaredCharset() const { return {}; }
-    // False when the server can no longer be reached on this session (it went away, the
-    // connection was cut): every further statement would fail the same way.
-    virtual bool alive() { return true; }
 };
 
+// The two connections of a conversion: the Oracle source and the MySQL target.
 enum class DriverKind { Oracle, MySQL };
 
 class ConnectionFactory {
 public:
     virtual ~ConnectionFactory() = default;
-    // Opens a session from "key=value" parameter lines; qm::Error with the driver's
-    // message when it cannot.
-    virtual std::unique_ptr<Session> connect(DriverKind kind,
-                                             const std::vector<std::string>& paramLines) = 0;
+    // Opens a session in its role from "key=value" parameter lines; qm::Error with the
+    // driver's message when it cannot.
+    virtual std::unique_ptr<SourceSession> connectSource(
+        const std::vector<std::string>& paramLines) = 0;
+    virtual std::unique_ptr<TargetSession> connectTarget(
+        const std::vector<std::string>& paramLines) = 0;
     // The database a connection of `kind` opens when its "Database=" line is empty, as
     // the driver finds it now; empty when there is none. By default none.
     virtual std::string defaultDatabase(DriverKind /*kind*/) { return {}; }
 };
 
-// MySQL goes to the MariaDB Connector/C driver. An Oracle "Database=" of the form
-// "sqlite:PATH" opens the SQLite sample source at PATH; any other Oracle service needs
-// the Oracle client library. Each driver gets its part of the options.
+// The target goes to the MariaDB Connector/C driver. A source whose "Database=" is of the
+// form "sqlite:PATH" opens the SQLite sample source at PATH; any other source needs the
+// Oracle client library. Each driver gets the lines and the options as one ConnectSpec.
 class DefaultConnectionFactory : public ConnectionFactory {
 public:
     explicit DefaultConnectionFactory(DriverOptions options) : options_(std::move(options)) {}
 
-    std::unique_ptr<Session> connect(DriverKind kind,
-                                     const std::vector<std::string>& paramLines) override;
+    std::unique_ptr<SourceSession> connectSource(
+        const std::vector<std::string>& paramLines) override;
+    std::unique_ptr<TargetSession> connectTarget(
+        const std::vector<std::string>& paramLines) override;
     // For MySQL, `database` of the MySQL option files.
     std::string defaultDatabase(DriverKind kind) override;
 

@@ -16,8 +16,8 @@ namespace qm::db {
 
 // How a bound is written: by default the plain number. A source whose columns may hold
 // numbers as text gives a literal that makes the comparison numeric (see
-// Session::numberLiteral); otherwise bounds that rise as numbers need not rise as texts,
-// and the ranges would overlap.
+// SourceSession::numberLiteral); otherwise bounds that rise as numbers need not rise as
+// texts, and the ranges would overlap.
 using NumberLiteral = std::function<std::string(int64_t)>;
 
 // `parts` conditions (fewer when the span holds fewer whole numbers, none when it holds

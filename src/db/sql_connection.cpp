@@ -19,7 +19,13 @@ SqlConnection::~SqlConnection() {
 void SqlConnection::open() {
     if (session_)
         return;
-    session_ = factory_.connect(kind_, params);
+    if (kind_ == DriverKind::MySQL) {
+        target_ = factory_.connectTarget(params);
+        session_ = target_.get();
+    } else {
+        source_ = factory_.connectSource(params);
+        session_ = source_.get();
+    }
 }
 
 void SqlConnection::close() {
@@ -27,13 +33,30 @@ void SqlConnection::close() {
     const std::vector<ConnectionUser*> users = users_;
     for (ConnectionUser* user : users)
         user->closeForConnection();
-    session_.reset();
+    session_ = nullptr;
+    source_.reset();
+    target_.reset();
 }
 
 Session& SqlConnection::session() {
     if (!session_)
         throw Error("Connection '" + name_ + "' is not open");
     return *session_;
+}
+
+SourceSession& SqlConnection::source() {
+    session();
+    if (!source_)
+        throw Error("Connection '" + name_ + "' is the target, not a source");
+    return *source_;
+}
+
+TargetSession& SqlConnection::target() {
+    session();
+    if (!target_)
+        throw Error("Connection '" + name_ +
+                    "' is a source, only read: rows cannot be written through it");
+    return *target_;
 }
 
 void SqlConnection::attach(ConnectionUser* user) {

@@ -1,6 +1,7 @@
 // A named connection of the main window (`oracleconn`, `mysqlconnect`): its parameter
-// lines, open and close. The datasets that use a connection register with it, so that
-// closing the connection closes them first.
+// lines, open and close. Its kind gives its role: an Oracle connection opens a source
+// session, a MySQL one a target session. The datasets that use a connection register with
+// it, so that closing the connection closes them first.
 #pragma once
 
 #include <memory>
@@ -38,8 +39,12 @@ public:
     // Closes every dataset that uses the connection, then disconnects.
     void close();
     bool connected() const { return session_ != nullptr; }
-    // The open session; qm::Error when the connection is closed.
+    // The open session, for what both roles do; qm::Error when the connection is closed.
     Session& session();
+    // The open session in its role; qm::Error when the connection is closed, or when it
+    // is a connection of the other role.
+    SourceSession& source();
+    TargetSession& target();
 
     const std::string& name() const { return name_; }
     DriverKind kind() const { return kind_; }
@@ -51,7 +56,10 @@ private:
     std::string name_;
     DriverKind kind_;
     ConnectionFactory& factory_;
-    std::unique_ptr<Session> session_;
+    // The open session: one of source_ and target_, as the kind says; null when closed.
+    std::unique_ptr<SourceSession> source_;
+    std::unique_ptr<TargetSession> target_;
+    Session* session_ = nullptr;
     std::vector<ConnectionUser*> users_;  // not owned; each detaches itself when destroyed
 };
 

@@ -259,7 +259,7 @@ void Scheduler::range(TableRun& t, const std::string& condition, const std::stri
     std::optional<std::string> outcome = t.failure ? t.failure : t.stopped;
     if (!outcome) {
         try {
-            outcome = rangesCountFailure(job.workspace.oracle.session(), t.table.oracleName,
+            outcome = rangesCountFailure(job.workspace.oracle.source(), t.table.oracleName,
                                          t.ranges, t.stored);
         } catch (const Error& e) {
             outcome = e.what();
@@ -309,7 +309,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
             const bool keyed =
                 pick.jobs > 1 && t.table.merged && hasClusteredKey(window.mysql.session(), N);
             const RangePlan ranges =
-                planRanges(window.oracle.session(), T, sizes_[pick.index],
+                planRanges(window.oracle.source(), T, sizes_[pick.index],
                            rangesWorthCopying(pick.jobs, keyed), plan_.splitRows);
             if (const std::string line = rangePlanLine(T, ranges); !line.empty())
                 t.lines->append(line);
@@ -365,10 +365,10 @@ void Scheduler::run(RunOutcome& outcome) {
     // With one job the tables go in the order they were listed; with more, largest first.
     std::vector<TableOrder::Table> sizes;
     for (const PlannedTable& planned : plan_.tables) {
-        sizes.push_back(
-            {planned.oracleName,
-             inline_ ? std::nullopt
-                     : rowFigure(connections_.window.oracle.session(), planned.oracleName)});
+        sizes.push_back({planned.oracleName,
+                         inline_
+                             ? std::nullopt
+                             : rowFigure(connections_.window.oracle.source(), planned.oracleName)});
         sizes_.push_back(sizes.back().rows);
     }
     TableOrder order(sizes);
@@ -435,7 +435,7 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
     RunLog& log = observer.log();
     // Whether the rows cross the network encrypted is said before any of them do.
     if (connections.window.mysql.connected()) {
-        if (const std::string transport = connections.window.mysql.session().transportDescription();
+        if (const std::string transport = connections.window.mysql.target().transportDescription();
             !transport.empty()) {
             log.append(transport);
             log.append("");

@@ -35,8 +35,8 @@ struct KeyCut {
     std::string unusable;
 };
 
-KeyCut keyRanges(db::Session& source, const std::string& table, const std::string& key, int parts,
-                 std::optional<long long> rows, long long splitRows) {
+KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std::string& key,
+                 int parts, std::optional<long long> rows, long long splitRows) {
     const std::string column = oracleName(key);
     const std::unique_ptr<db::Cursor> cursor =
         source.query("select min(" + column + "), max(" + column + ") from " + oracleName(table));
@@ -62,7 +62,7 @@ KeyCut keyRanges(db::Session& source, const std::string& table, const std::strin
 
 }  // namespace
 
-std::optional<long long> rowFigure(db::Session& source, const std::string& table) {
+std::optional<long long> rowFigure(db::SourceSession& source, const std::string& table) {
     try {
         return source.estimatedRows(table);
     } catch (const Error&) {
@@ -70,8 +70,8 @@ std::optional<long long> rowFigure(db::Session& source, const std::string& table
     }
 }
 
-RangePlan planRanges(db::Session& source, const std::string& table, std::optional<long long> rows,
-                     int parts, long long splitRows) {
+RangePlan planRanges(db::SourceSession& source, const std::string& table,
+                     std::optional<long long> rows, int parts, long long splitRows) {
     RangePlan plan;
     if (parts < 2)
         return plan;
@@ -116,7 +116,7 @@ RangePlan planRanges(db::Session& source, const std::string& table, std::optiona
     return plan;
 }
 
-std::optional<std::string> rangesCountFailure(db::Session& source, const std::string& table,
+std::optional<std::string> rangesCountFailure(db::SourceSession& source, const std::string& table,
                                               size_t ranges, long long stored) {
     const std::unique_ptr<db::Cursor> cursor =
         source.query("select count(*) from " + oracleName(table));

@@ -24,20 +24,21 @@ struct RangePlan {
     std::string oneStreamReason;  // set when a big table cannot be cut
 };
 
-// The source's own figure of the table's rows (see Session::estimatedRows); nothing when
+// The source's own figure of the table's rows (see SourceSession::estimatedRows); nothing when
 // it keeps none or cannot say.
-std::optional<long long> rowFigure(db::Session& source, const std::string& oracleName);
+std::optional<long long> rowFigure(db::SourceSession& source, const std::string& oracleName);
 
 // The plan for `parts` ranges of a table of about `rows` rows (its rowFigure).
-RangePlan planRanges(db::Session& source, const std::string& oracleName,
+RangePlan planRanges(db::SourceSession& source, const std::string& oracleName,
                      std::optional<long long> rows, int parts, long long splitRows);
 
 // After every range of a table is stored: nothing when the ranges stored as many rows as
 // the source's table holds now; otherwise the failure of the table. A guard whatever the
 // ranges were cut by: a source that compared a condition otherwise than planned, or rows
 // added or removed while the ranges were read, would leave a copy that is no copy.
-std::optional<std::string> rangesCountFailure(db::Session& source, const std::string& oracleName,
-                                              size_t ranges, long long stored);
+std::optional<std::string> rangesCountFailure(db::SourceSession& source,
+                                              const std::string& oracleName, size_t ranges,
+                                              long long stored);
 
 // The log line of a plan: how the table is cut, or why it is copied in one stream; ""
 // for a table too small to cut.

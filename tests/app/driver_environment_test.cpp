@@ -167,7 +167,7 @@ TEST(DriverEnvironment, TakesEachVariableAndNamesAValueItCannotTake) {
 TEST(DriverEnvironment, ARefusedValueIsReportedWhenAMySqlConnectionIsOpened) {
     db::DefaultConnectionFactory factory(driverOptionsWith({{"QUILLMERE_APPLY_PATH", "x"}}));
     EXPECT_EQ(errorOf([&] {
-                  factory.connect(db::DriverKind::MySQL, {"HostName=127.0.0.1", "Port=1"});
+                  factory.connectTarget({"HostName=127.0.0.1", "Port=1"});
               }),
               "QUILLMERE_APPLY_PATH 'x' is not one of auto, insert, load-data");
     EXPECT_EQ(factory.defaultDatabase(db::DriverKind::MySQL), "");

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "db/mysql/mysql_session.h"
+#include "db/mysql/mysql_connect.h"
 #include "platform/error.h"
 #include "support/driver_options.h"
 #include "support/mysql_server.h"
@@ -16,13 +16,13 @@ namespace {
 
 class ConnectOptionsTest : public MySqlServer {
 protected:
-    std::unique_ptr<db::Session> connectWith(const std::string& options,
-                                             std::vector<std::string> lines = {}) {
+    std::unique_ptr<db::TargetSession> connectWith(const std::string& options,
+                                                   std::vector<std::string> lines = {}) {
         const std::filesystem::path file = scratch.path() / "options.cnf";
         std::ofstream(file) << options;
-        db::MySqlOptions named = driverOptions().mysql;
-        named.defaultsFile = file;
-        return db::mysql::connect(lines.empty() ? params() : lines, named);
+        db::DriverOptions named = driverOptions();
+        named.mysql.defaultsFile = file;
+        return db::mysql::connect({lines.empty() ? params() : lines, named});
     }
     ScratchDir scratch;
 };
@@ -46,7 +46,7 @@ TEST_F(ConnectOptionsTest, RequiredRefusesAServerWithoutTls) {
 TEST_F(ConnectOptionsTest, TheWizardsValuesWinAndTheFilesFillWhatItLeavesEmpty) {
     // The files point elsewhere; the wizard's host and port are used. The user name and
     // password the wizard leaves empty come from [quillmere].
-    const std::unique_ptr<db::Session> s = connectWith(
+    const std::unique_ptr<db::TargetSession> s = connectWith(
         "[client]\nhost=192.0.2.1\nport=1\nuser=nobody\n[quillmere]\nuser=" + server().user +
             "\npassword=" + server().password + "\n",
         {"Database=" + database(), "User_Name=", "Password=", "Port=" + server().port,
@@ -69,7 +69,7 @@ TEST_F(ConnectOptionsTest, AnOptionBeforeAnyGroupStopsTheConnection) {
 }
 
 TEST_F(ConnectOptionsTest, TheDatabaseTheLinesLeaveEmptyComesFromTheFiles) {
-    const std::unique_ptr<db::Session> s =
+    const std::unique_ptr<db::TargetSession> s =
         connectWith("[client]\ndatabase = \"" + database() + "\"  # the copy's\n",
                     {"Database=", "User_Name=" + server().user, "Password=" + server().password,
                      "Port=" + server().port, "HostName=" + server().host});

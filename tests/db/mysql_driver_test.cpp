@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "db/driver.h"
-#include "db/mysql/mysql_session.h"
+#include "db/mysql/mysql_connect.h"
 #include "db/sql_connection.h"
 #include "platform/error.h"
 #include "support/driver_options.h"
@@ -106,7 +106,7 @@ TEST_F(MysqlDriverTest, ConnectFailuresGiveTheServersOrClientsOwnMessage) {
 TEST_F(MysqlDriverTest, TheConnectionAlwaysTalksUtf8mb4AndChecksTheNamedCharset) {
     std::vector<std::string> lines = params();
     lines.insert(lines.begin(), "ServerCharSet=latin1");
-    auto session = mysql::connect(lines, test::driverOptions().mysql);
+    auto session = mysql::connect({lines, test::driverOptions()});
     EXPECT_EQ(session->declaredCharset(), "latin1");
     auto cursor = session->query("select @@character_set_client, @@character_set_results");
     ASSERT_TRUE(cursor->fetch());
@@ -114,7 +114,7 @@ TEST_F(MysqlDriverTest, TheConnectionAlwaysTalksUtf8mb4AndChecksTheNamedCharset)
     EXPECT_EQ(cursor->value(1), Value::text("utf8mb4"));
 
     lines[0] = "ServerCharSet=utf8";
-    EXPECT_EQ(mysql::connect(lines, test::driverOptions().mysql)->declaredCharset(), "utf8");
+    EXPECT_EQ(mysql::connect({lines, test::driverOptions()})->declaredCharset(), "utf8");
     lines[0] = "ServerCharSet=klingon";
     EXPECT_EQ(connectError(lines), "Unknown character set: 'klingon'");
     lines[0] = "ServerCharSet=latin1')";
@@ -177,7 +177,7 @@ TEST_F(MysqlDriverTest, InsertRowsCommitsAllOrNothing) {
 }
 
 TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
-    auto victim = mysql::connect(params(), test::driverOptions().mysql);
+    auto victim = mysql::connect({params(), test::driverOptions()});
     victim->execute("create table t (id int)");
     auto cursor = victim->query("select connection_id()");
     ASSERT_TRUE(cursor->fetch());
@@ -191,19 +191,19 @@ TEST_F(MysqlDriverTest, ALostConnectionIsAnErrorNotARefusal) {
 TEST_F(MysqlDriverTest, WaitsEndWithAMessageSayingWhatWasWaitedFor) {
     session().execute("create table t (id int)");
     session().execute("lock tables t write");
-    MySqlOptions options = test::driverOptions().mysql;
+    DriverOptions options = test::driverOptions();
     {
-        options.waits.lockWaitSeconds = 1;
-        auto waiting = mysql::connect(params(), options);
+        options.mysql.waits.lockWaitSeconds = 1;
+        auto waiting = mysql::connect({params(), options});
         EXPECT_EQ(test::errorOf([&] { waiting->query("select * from t"); }),
                   "Lock wait timeout exceeded; try restarting transaction (waited 1 s for a "
                   "lock that another session holds on the table)");
     }
     session().execute("unlock tables");
     {
-        options = test::driverOptions().mysql;
-        options.waits.networkSeconds = 1;
-        auto waiting = mysql::connect(params(), options);
+        options = test::driverOptions();
+        options.mysql.waits.networkSeconds = 1;
+        auto waiting = mysql::connect({params(), options});
         const std::string failure = test::errorOf([&] { waiting->execute("select sleep(5)"); });
         EXPECT_NE(failure.find("(the server gave no answer within 1 s)"), std::string::npos)
             << failure;
@@ -225,9 +225,9 @@ TEST_F(MysqlDriverTest, ARowReadOverTheClientsPacketLimitFailsNamingItAndTheConn
     test::ScratchDir scratch;
     const std::filesystem::path options = scratch.path() / "my.cnf";
     std::ofstream(options) << "[client]\nmax-allowed-packet = 1M\n";
-    MySqlOptions limits = test::driverOptions().mysql;
-    limits.defaultsFile = options;
-    auto limited = mysql::connect(params(), limits);
+    DriverOptions limits = test::driverOptions();
+    limits.mysql.defaultsFile = options;
+    auto limited = mysql::connect({params(), limits});
     for (const bool streamed : {false, true}) {
         SCOPED_TRACE(streamed ? "streamed" : "stored");
         {

@@ -6,7 +6,6 @@
 
 #include "db/driver.h"
 #include "db/mysql/mysql_option_files.h"
-#include "db/mysql/mysql_session.h"
 #include "db/mysql/mysql_tls.h"
 #include "platform/error.h"
 #include "platform/system_text.h"

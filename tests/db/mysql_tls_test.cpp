@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/mysql/mysql_session.h"
+#include "db/mysql/mysql_connect.h"
 #include "platform/error.h"
 #include "support/driver_options.h"
 #include "support/mysql_server.h"
@@ -30,15 +30,15 @@ protected:
     }
 
     // A session opened with `options` as the only option file.
-    std::unique_ptr<db::Session> connect(const std::string& options) {
+    std::unique_ptr<db::TargetSession> connect(const std::string& options) {
         const std::filesystem::path file = scratch.path() / "options.cnf";
         std::ofstream(file) << options;
-        db::MySqlOptions named = driverOptions().mysql;
-        named.defaultsFile = file;
+        db::DriverOptions named = driverOptions();
+        named.mysql.defaultsFile = file;
         return db::mysql::connect(
-            {"Database=" + info->database, "User_Name=" + info->user, "Password=" + info->password,
-             "Port=" + info->port, "HostName=" + info->host},
-            named);
+            {{"Database=" + info->database, "User_Name=" + info->user, "Password=" + info->password,
+              "Port=" + info->port, "HostName=" + info->host},
+             named});
     }
 
     std::optional<MySqlServerInfo> info;
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(TlsServerTest, ACopyOverTheDefaultConnectionIsEncrypted) {
-    const std::unique_ptr<db::Session> s = connect("");
+    const std::unique_ptr<db::TargetSession> s = connect("");
     EXPECT_TRUE(s->transportDescription().starts_with("MySQL connection encrypted (TLSv1."))
         << s->transportDescription();
     EXPECT_NE(s->transportDescription().find("server certificate not verified"), std::string::npos);
@@ -83,7 +83,7 @@ TEST_F(TlsServerTest, TheCertificateIsCheckedWhenAsked) {
                         "builds for a CA of its own (CertCreateCertificateChainEngine: invalid "
                         "parameter), so no certificate can be checked against one under Wine";
     }
-    const std::unique_ptr<db::Session> s =
+    const std::unique_ptr<db::TargetSession> s =
         connect("[client]\nssl-mode=VERIFY_CA\nssl-ca=" + info->tlsCa + "\n");
     EXPECT_NE(s->transportDescription().find("server certificate verified"), std::string::npos)
         << s->transportDescription();

@@ -8,9 +8,11 @@
 #include "db/driver.h"
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
+#include "db/sqlite/sqlite_connect.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "support/driver_options.h"
+#include "support/error_of.h"
 #include "support/test_env.h"
 #include "value_print.h"
 
@@ -285,10 +287,41 @@ TEST(SqliteOpenTest, AMissingFileFailsAndTheConnectionStaysClosed) {
     EXPECT_FALSE(conn.connected());
 }
 
+// The driver finds its file in the spec's lines, wherever the Database line stands; a
+// spec that names no file is refused with what it named.
+TEST_F(SqliteSourceTest, TheDriverTakesItsFileFromTheSpecsDatabaseLine) {
+    const std::string file = platform::utf8Of(path_);
+    struct Case {
+        std::vector<std::string> lines;
+        std::string failure;  // "" when the file opens
+    };
+    const std::vector<Case> cases = {
+        {{"Database=sqlite:" + file}, ""},
+        {{"User_Name=scott", "database=sqlite:" + file, "Password=tiger"}, ""},
+        {{"Database=sqlite:"}, "No SQLite file given after \"sqlite:\""},
+        {{"Database=ORCL"},
+         "No SQLite file named: the source's Database is 'ORCL', not \"sqlite:PATH\""},
+        {{"User_Name=scott"},
+         "No SQLite file named: the source's Database is '', not \"sqlite:PATH\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.lines));
+        if (!c.failure.empty()) {
+            EXPECT_EQ(test::errorOf([&] { sqlite::connect({c.lines}); }), c.failure);
+            continue;
+        }
+        const std::unique_ptr<SourceSession> session = sqlite::connect({c.lines});
+        const std::unique_ptr<Cursor> cursor = session->query(kCatalogueQuery);
+        ASSERT_TRUE(cursor->fetch());
+        EXPECT_EQ(cursor->value(0), Value::text("DEPT"));
+        EXPECT_EQ(session->estimatedRows("EMP"), 3);
+    }
+}
+
 TEST(OracleClientTest, ARealOracleServiceNeedsTheClientLibrary) {
     DefaultConnectionFactory factory(test::driverOptions());
     try {
-        factory.connect(DriverKind::Oracle, {"Database=ORCL", "User_Name=scott"});
+        factory.connectSource({"Database=ORCL", "User_Name=scott"});
         FAIL() << "no error";
     } catch (const Error& e) {
         const std::string message = e.what();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "db/sqlite/sqlite_session.h"
+#include "db/sqlite/sqlite_connect.h"
 #include "engine/row_ranges.h"
 #include "engine/table_order.h"
 #include "platform/text.h"
@@ -336,7 +336,8 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
 
     // Cut finer, as a source with more jobs to spare would be: the ranges still hold each
     // row once (with plain bounds, '105004' < '37501' as texts and they overlapped).
-    const std::unique_ptr<db::Session> session = db::sqlite::open(source.file().string());
+    const std::unique_ptr<db::SourceSession> session =
+        db::sqlite::connect({{"Database=" + source.service()}});
     const engine::RangePlan plan =
         engine::planRanges(*session, "TXT", engine::rowFigure(*session, "TXT"), 8, 10000);
     ASSERT_EQ(plan.conditions.size(), 8u);
@@ -354,7 +355,8 @@ TEST_F(ParallelRunTest, RangesOfAKeyStoredAsTextHoldEachRowOnce) {
 // the source's table holds fail the table, saying so.
 TEST_F(ParallelRunTest, RangesThatDoNotAddUpToTheTableFailIt) {
     sourceTable("T", 300);
-    const std::unique_ptr<db::Session> session = db::sqlite::open(source.file().string());
+    const std::unique_ptr<db::SourceSession> session =
+        db::sqlite::connect({{"Database=" + source.service()}});
     struct Case {
         long long stored;
         bool fails;
@@ -381,7 +383,8 @@ TEST_F(ParallelRunTest, WhyATableIsNotCutIsTrue) {
     source.exec("update SAME set ID = null where ID > 1");
     source.addIndex("SAME_PK", "SAME", "UNIQUE", {"ID"});
     useJobs(2, 1);
-    const std::unique_ptr<db::Session> sample = db::sqlite::open(source.file().string());
+    const std::unique_ptr<db::SourceSession> sample =
+        db::sqlite::connect({{"Database=" + source.service()}});
     for (const char* table : {"ONE", "SAME"}) {
         SCOPED_TRACE(table);
         const engine::RangePlan plan =

@@ -147,8 +147,7 @@ TEST_F(SampleSchemaTest, EveryTableArrivesValueForValue) {
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()), successEnd());
 
     db::DefaultConnectionFactory factory(driverOptions());
-    std::unique_ptr<db::Session> src =
-        factory.connect(db::DriverKind::Oracle, {"Database=" + service});
+    std::unique_ptr<db::SourceSession> src = factory.connectSource({"Database=" + service});
     for (const std::string& t : tables) {
         SCOPED_TRACE(t);
         std::unique_ptr<db::Cursor> shape = session().query("select * from `" + t + "` where 1=0");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "db/oci/oci_columns.h"
+#include "db/oci/oci_types.h"
 #include "oci/all_types.h"
 #include "oci/oci_fixture.h"
 #include "platform/error.h"
@@ -33,7 +33,7 @@ protected:
 
     int fetchCalls() const { return FakeClient::get().calls("OCIStmtFetch2"); }
 
-    std::unique_ptr<db::Session> session;
+    std::unique_ptr<db::SourceSession> session;
 };
 
 TEST_F(DynamicFetchTest, ATableWithALongColumnIsFetchedInFullArrays) {

@@ -83,8 +83,7 @@ protected:
     }
     std::string connectError() {
         try {
-            db::DefaultConnectionFactory(options).connect(
-                db::DriverKind::Oracle,
+            db::DefaultConnectionFactory(options).connectSource(
                 {"Database=dbhost:1521/FREEPDB1", "User_Name=scott", "Password=tiger"});
         } catch (const Error& e) {
             return e.what();

@@ -37,8 +37,8 @@ TEST_P(LogonTest, OpensOrShowsTheClientsMessage) {
     const std::string connect = std::string(c.connect) == "@db" ? service() : c.connect;
     std::string error;
     try {
-        auto session = db::DefaultConnectionFactory(options).connect(
-            db::DriverKind::Oracle, lines(connect, c.user, c.password));
+        auto session =
+            db::DefaultConnectionFactory(options).connectSource(lines(connect, c.user, c.password));
         EXPECT_EQ(readAll(*session, "select table_name from user_tables").size(), 0u);
     } catch (const Error& e) {
         error = e.what();

@@ -36,7 +36,7 @@ protected:
     }
     void releaseAll() override { session.reset(); }
 
-    std::unique_ptr<db::Session> session;
+    std::unique_ptr<db::SourceSession> session;
 };
 
 TEST_F(NationalTextTest, NationalColumnsArriveIntactFromANarrowDatabase) {

@@ -78,10 +78,10 @@ protected:
                 "Trim Char=False"};
     }
 
-    std::unique_ptr<db::Session> connect(const std::string& user = "scott",
-                                         const std::string& password = "tiger") {
-        return db::DefaultConnectionFactory(options).connect(db::DriverKind::Oracle,
-                                                             lines(service(), user, password));
+    std::unique_ptr<db::SourceSession> connect(const std::string& user = "scott",
+                                               const std::string& password = "tiger") {
+        return db::DefaultConnectionFactory(options).connectSource(
+            lines(service(), user, password));
     }
 
     std::string service() const { return platform::utf8Of(db.file()); }

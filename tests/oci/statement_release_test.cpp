@@ -15,7 +15,7 @@ namespace {
 class StatementReleaseTest : public OciTest {
 protected:
     void releaseAll() override { session.reset(); }
-    std::unique_ptr<db::Session> session;
+    std::unique_ptr<db::SourceSession> session;
 };
 
 TEST_F(StatementReleaseTest, StatementsThatFailedAreReleasedToo) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "db/oci/oci_columns.h"
+#include "db/oci/oci_types.h"
 #include "db/value_print.h"
 #include "oci/all_types.h"
 #include "oci/oci_fixture.h"
@@ -35,7 +35,7 @@ protected:
             " '-01-06', '-00 00:00:01.000000', -0.125, -2.5, X'7F', '', '', X'')");
     }
 
-    std::unique_ptr<db::Session> session = nullptr;
+    std::unique_ptr<db::SourceSession> session = nullptr;
     void releaseAll() override { session.reset(); }
 };
 

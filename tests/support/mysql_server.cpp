@@ -4,7 +4,7 @@
 #include <map>
 #include <random>
 
-#include "db/mysql/mysql_session.h"
+#include "db/mysql/mysql_connect.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "support/driver_options.h"
@@ -89,7 +89,7 @@ void MySqlServer::SetUp() {
         GTEST_SKIP() << whyNot;
     }
     try {
-        admin_ = db::mysql::connect(paramsFor(""), driverOptions().mysql);
+        admin_ = db::mysql::connect({paramsFor(""), driverOptions()});
         // A test that leaves a transaction open fails in seconds instead of hanging here.
         admin_->execute("SET SESSION lock_wait_timeout = 20");
         const std::string name = freshDatabaseName();
@@ -112,9 +112,9 @@ void MySqlServer::TearDown() {
     admin_.reset();
 }
 
-db::Session& MySqlServer::session() {
+db::TargetSession& MySqlServer::session() {
     if (!session_)
-        session_ = db::mysql::connect(params(), driverOptions().mysql);
+        session_ = db::mysql::connect({params(), driverOptions()});
     return *session_;
 }
 

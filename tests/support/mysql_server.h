@@ -49,13 +49,13 @@ protected:
     std::vector<std::string> params() const { return paramsFor(database_); }
     std::vector<std::string> paramsFor(const std::string& database) const;
     // An open session on this test's database.
-    db::Session& session();
+    db::TargetSession& session();
 
 private:
     std::optional<MySqlServerInfo> info_;
     std::string database_;
-    std::unique_ptr<db::Session> admin_;
-    std::unique_ptr<db::Session> session_;
+    std::unique_ptr<db::TargetSession> admin_;
+    std::unique_ptr<db::TargetSession> session_;
 };
 
 }  // namespace qm::test

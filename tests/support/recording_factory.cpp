@@ -5,7 +5,7 @@
 namespace qm::test {
 
 namespace {
-class RefusingSession : public db::Session {
+class RefusingSession : public db::TargetSession {
 public:
     std::unique_ptr<db::Cursor> query(const std::string&) override {
         throw Error("test session: no server behind this connection");
@@ -19,14 +19,25 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<db::Session> RecordingConnectionFactory::connect(
-    db::DriverKind kind, const std::vector<std::string>& params) {
+void RecordingConnectionFactory::record(db::DriverKind kind,
+                                        const std::vector<std::string>& params) {
     attempts.push_back({kind, params});
     if (auto it = failWith.find(kind); it != failWith.end())
         throw Error(it->second);
-    if (kind == db::DriverKind::MySQL && !realMySql)
+}
+
+std::unique_ptr<db::SourceSession> RecordingConnectionFactory::connectSource(
+    const std::vector<std::string>& params) {
+    record(db::DriverKind::Oracle, params);
+    return db::DefaultConnectionFactory(options).connectSource(params);
+}
+
+std::unique_ptr<db::TargetSession> RecordingConnectionFactory::connectTarget(
+    const std::vector<std::string>& params) {
+    record(db::DriverKind::MySQL, params);
+    if (!realMySql)
         return std::make_unique<RefusingSession>();
-    return db::DefaultConnectionFactory(options).connect(kind, params);
+    return db::DefaultConnectionFactory(options).connectTarget(params);
 }
 
 }  // namespace qm::test

@@ -19,12 +19,14 @@ namespace qm::test {
 class RecordingConnectionFactory : public db::ConnectionFactory {
 public:
     struct Attempt {
-        db::DriverKind kind;
+        db::DriverKind kind;  // Oracle for the source, MySQL for the target
         std::vector<std::string> params;
     };
 
-    std::unique_ptr<db::Session> connect(db::DriverKind kind,
-                                         const std::vector<std::string>& params) override;
+    std::unique_ptr<db::SourceSession> connectSource(
+        const std::vector<std::string>& params) override;
+    std::unique_ptr<db::TargetSession> connectTarget(
+        const std::vector<std::string>& params) override;
     // The real factory's: the option files of `options`.
     std::string defaultDatabase(db::DriverKind kind) override {
         return db::DefaultConnectionFactory(options).defaultDatabase(kind);
@@ -35,6 +37,10 @@ public:
     bool realMySql = false;  // true: MySQL attempts go to the real driver too
     // The real factory's options, taken at each attempt: by default the test's environment's.
     db::DriverOptions options = driverOptions();
+
+private:
+    // Records the attempt; throws the failure it was told to.
+    void record(db::DriverKind kind, const std::vector<std::string>& params);
 };
 
 }  // namespace qm::test

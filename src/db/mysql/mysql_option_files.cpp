@@ -121,4 +121,8 @@ OptionValues optionValuesFor(const MySqlOptions& options) {
     return readOptionFiles(optionFilePaths(options), named);
 }
 
+std::string defaultDatabase(const MySqlOptions& options) {
+    return optionValuesFor(options).get("database").value_or("");
+}
+
 }  // namespace qm::db::mysql

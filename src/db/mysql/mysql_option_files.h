@@ -54,4 +54,9 @@ OptionValues readOptionFiles(const std::vector<std::filesystem::path>& files, bo
 // The option values of the files `options` name: a named defaults file must be readable.
 OptionValues optionValuesFor(const MySqlOptions& options);
 
+// The database a connection opens when its lines name none: `database` of the files
+// `options` name, as they are now; empty when they name none. Throws qm::Error as
+// optionValuesFor does for a file that cannot be used.
+std::string defaultDatabase(const MySqlOptions& options);
+
 }  // namespace qm::db::mysql

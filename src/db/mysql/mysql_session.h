@@ -1,4 +1,5 @@
-// The MySQL / MariaDB driver, on MariaDB Connector/C.
+// A MySQL / MariaDB session on a connected handle: the target's statements, batches of
+// rows and row streams.
 //
 // Every session talks utf8mb4 with the server, whatever character set the parameters
 // name, so text arrives byte for byte; it runs in strict SQL mode, so that a value a
@@ -7,25 +8,30 @@
 // never blocks the next statement on the same connection.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "db/driver.h"
 #include "db/driver_options.h"
+#include "db/mysql/mysql_handle.h"
+#include "db/mysql/mysql_waits.h"
 
 namespace qm::db::mysql {
 
-// Connects from the parameter lines HostName, Port, Database, User_Name, Password and
-// ServerCharSet, with the option files, way of writing rows and wait limits of `options`.
-// Throws qm::Error with the server's or client library's message, or with the options'
-// invalid setting.
-std::unique_ptr<Session> connect(const std::vector<std::string>& paramLines,
-                                 const MySqlOptions& options);
+// What connect() chose for the session.
+struct SessionSettings {
+    std::string charset;  // ServerCharSet: the tables' DEFAULT CHARSET, "" when none
+    ApplyPath path = ApplyPath::Auto;
+    WaitLimits limits = {};
+    std::string transport;               // the session's transportDescription()
+    std::optional<size_t> clientPacket;  // the user's max-allowed-packet for the client
+};
 
-// The database connect() opens when the lines name none: `database` of the MySQL option
-// files of `options`, as they are now; empty when they name none. Throws qm::Error as
-// connect() does for a file that cannot be used.
-std::string defaultDatabase(const MySqlOptions& options);
+// Sets the connected `connection` up (SQL mode, lock waits, the character set checked, the
+// way of writing rows) and gives the session on it. Throws qm::Error with the server's
+// message, or when `settings` ask for LOAD DATA LOCAL and the server refuses it.
+std::unique_ptr<TargetSession> startSession(ConnectionHandle connection, SessionSettings settings);
 
 }  // namespace qm::db::mysql

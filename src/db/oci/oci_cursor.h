@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "db/driver.h"
-#include "db/oci/oci_columns.h"
 #include "db/oci/oci_connection.h"
+#include "db/oci/oci_types.h"
 
 namespace qm::db::oci {
 

@@ -3,14 +3,13 @@
 #include "db/oci/oci_cursor.h"
 #include "db/oci/oci_storage_ranges.h"
 #include "db/range_conditions.h"
-#include "platform/error.h"
 #include "platform/text.h"
 
 namespace qm::db::oci {
 
 namespace {
 
-class OciSession final : public Session {
+class OciSession final : public SourceSession {
 public:
     explicit OciSession(std::shared_ptr<const Connection> connection)
         : connection_(std::move(connection)) {}
@@ -46,18 +45,13 @@ public:
         }
     }
 
-    ApplyResult insertRows(const InsertBatch& /*batch*/) override {
-        throw Error("The Oracle source is only read; rows cannot be written to it");
-    }
-
 private:
     std::shared_ptr<const Connection> connection_;
 };
 
 }  // namespace
 
-std::unique_ptr<Session> open(const Credentials& credentials, const OracleOptions& options) {
-    auto connection = std::make_shared<const Connection>(loadClientLibrary(options), credentials);
+std::unique_ptr<SourceSession> startSession(std::shared_ptr<const Connection> connection) {
     return std::make_unique<OciSession>(std::move(connection));
 }
 

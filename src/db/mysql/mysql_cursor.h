@@ -1,4 +1,4 @@
-// A result set read from MySQL: its column descriptions and its rows as values.
+// A query's rows read from MySQL as a cursor: stored whole, or as the server sends them.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,6 @@
 #include "db/mysql/mysql_handle.h"
 
 namespace qm::db::mysql {
-
-Column describeField(const MYSQL_FIELD& field);
-
-// The value of one field as the text protocol delivers it (nullptr for NULL).
-Value fieldValue(const Column& column, unsigned charsetNumber, const char* data,
-                 unsigned long length);
 
 // A cursor over a stored result; `result` may be null for a statement without rows. With
 // `rowLimit` (the user's max-allowed-packet, mysql_packet_limit.h) a row larger than it

@@ -1,9 +1,13 @@
-#include "db/oracle_client.h"
+#include "db/oci/oci_connect.h"
 
+#include <utility>
+
+#include "db/oci/oci_connection.h"
+#include "db/oci/oci_library.h"
 #include "db/oci/oci_session.h"
 #include "db/params.h"
 
-namespace qm::db {
+namespace qm::db::oci {
 
 // Of the twelve parameter lines the wizard sends, the driver uses three:
 //   Database   the connect identifier, a TNS alias or an EZConnect "host:port/service";
@@ -19,12 +23,13 @@ namespace qm::db {
 //   OS Authentication=False             the logon uses the user name and password;
 //   Multiple Transaction=False          one session per connection;
 //   Trim Char=False                     CHAR values keep their trailing blanks.
-std::unique_ptr<Session> connectOracleClient(const std::vector<std::string>& paramLines,
-                                             const OracleOptions& options) {
-    return oci::open({paramValue(paramLines, "Database").value_or(""),
-                      paramValue(paramLines, "User_Name").value_or(""),
-                      paramValue(paramLines, "Password").value_or("")},
-                     options);
+std::unique_ptr<SourceSession> connect(const ConnectSpec& spec) {
+    const Credentials credentials{paramValue(spec.paramLines, "Database").value_or(""),
+                                  paramValue(spec.paramLines, "User_Name").value_or(""),
+                                  paramValue(spec.paramLines, "Password").value_or("")};
+    auto connection =
+        std::make_shared<const Connection>(loadClientLibrary(spec.options.oracle), credentials);
+    return startSession(std::move(connection));
 }
 
-}  // namespace qm::db
+}  // namespace qm::db::oci

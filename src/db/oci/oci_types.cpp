@@ -1,4 +1,4 @@
-#include "db/oci/oci_columns.h"
+#include "db/oci/oci_types.h"
 
 #include <algorithm>
 

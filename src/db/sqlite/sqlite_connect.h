@@ -1,0 +1,24 @@
+// The sample source: an SQLite file that stands in for an Oracle schema.
+//
+// The file holds the data tables and four dictionary tables with Oracle's names
+// (user_tables, user_tab_columns, user_indexes, user_ind_columns), so the catalogue,
+// column and index queries run against it unchanged. It is opened read-only.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "db/connect_spec.h"
+#include "db/driver.h"
+
+namespace qm::db::sqlite {
+
+// How a source's "Database=" line names a sample file instead of an Oracle service:
+// "Database=sqlite:PATH".
+inline constexpr std::string_view kServicePrefix = "sqlite:";
+
+// Opens the file the spec's "Database=sqlite:PATH" line names. Throws qm::Error with
+// SQLite's message when the file cannot be opened, and when the line names no file.
+std::unique_ptr<SourceSession> connect(const ConnectSpec& spec);
+
+}  // namespace qm::db::sqlite
