@@ -292,13 +292,15 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
         TableWorkspace& window = connections_.window;
         if (plan_.verifyOnly) {
             if (!connections_.window.tables.exists(window.mysqldata, N)) {
-                t.lines->append("Table " + N + " is not in the MySQL database: nothing to verify");
+                const std::string absent =
+                    "Table " + N + " is not in the MySQL database: nothing to verify";
+                t.lines->append(absent);
                 t.lines->append("");
-                t.table.failed = true;
-            } else {
-                t.table.failed =
-                    verifyFailed(window, T, N, plan_.table.mode == ExistingTable::Merge, *t.lines,
-                                 verifyContext());
+                t.table.fail(absent);
+            } else if (const std::optional<std::string> failure =
+                           verifyFailure(window, T, N, plan_.table.mode == ExistingTable::Merge,
+                                         *t.lines, verifyContext())) {
+                t.table.fail(*failure);
             }
             put(t);
             return;
@@ -349,8 +351,8 @@ void Scheduler::put(TableRun& t) {
     outcome.result = t.table.failed ? TableResult::Failed : TableResult::Converted;
     outcome.rows = t.stored;
     if (t.table.failed) {
-        if (!outcome_->firstFailure && t.firstFailure)
-            outcome_->firstFailure = t.firstFailure;
+        if (!outcome_->firstFailure)
+            outcome_->firstFailure = t.firstFailure ? t.firstFailure : t.table.failure;
         lost_ |= !reachable(connections_.window.mysql);
     }
 }
@@ -446,9 +448,12 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
         outcome.tables.push_back({t.oracleName});
     // Listed for the run but not in the source: nothing is passed over in silence.
     for (const std::string& T : plan.missing) {
-        log.append("Table " + T + " is not in the Oracle schema: not converted");
+        const std::string line = "Table " + T + " is not in the Oracle schema: not converted";
+        log.append(line);
         log.append("");
         outcome.tables.push_back({T, TableResult::Failed});
+        if (!outcome.firstFailure)
+            outcome.firstFailure = line;
     }
     if (plan.tables.empty() && plan.missing.empty()) {
         log.append("No table to convert: the Oracle schema holds none of the tables asked for");

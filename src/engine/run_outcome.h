@@ -26,7 +26,7 @@ struct RunOutcome {
     End end = End::Completed;
     // The planned tables in plan order, then the missing ones (failed).
     std::vector<TableOutcome> tables;
-    // The message of the first failure the run met, when one was not only a log line.
+    // The message of the first failure the run met (in the order the tables ended).
     std::optional<std::string> firstFailure;
 
     int failedTables() const {

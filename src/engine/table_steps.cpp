@@ -19,7 +19,7 @@ void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log,
     }
     if (!failures.empty()) {
         log.append("");
-        table.failed = true;
+        table.fail(failures.front());
     }
 }
 
@@ -44,7 +44,8 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
         log.append("Drop table " + N + "... ");
         const std::optional<StepFailure> failure = tables.drop(workspace.mysqlexec, N);
         log.append(failure ? failure->message : "Drop table " + N + "...Done");
-        table.failed |= failure.has_value();
+        if (failure)
+            table.fail(failure->message);
         log.append("");
         // Another session holds the table: its creation and rows would wait for the same
         // lock, so the table fails once and the run goes on.
@@ -62,7 +63,7 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
         if (const std::optional<StepFailure> failure =
                 tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset)) {
             log.append(failure->message);
-            table.failed = true;
+            table.fail(failure->message);
             if (failure->lockWait) {
                 log.append("");
                 return table;
@@ -101,7 +102,8 @@ void logRowsOutcome(RunLog& log, const std::optional<std::string>& failure) {
 void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFailure,
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext) {
-    table.failed |= rowsFailure.has_value();
+    if (rowsFailure)
+        table.fail(*rowsFailure);
     // Rows that failed with the connection: nothing more reaches the table, and each later
     // step would only fail the same way, naming nothing of its own.
     if (rowsFailure && !reachable(workspace.mysql))
@@ -109,19 +111,21 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
     if (table.indexesAfterRows)
         createIndexes(table, workspace, log, true);
     // Only rows that were all copied are worth comparing: a failed copy is reported already.
-    if (settings.verify && !rowsFailure)
-        table.failed |= verifyFailed(workspace, table.oracleName, table.mySqlName, table.merged,
-                                     log, verifyContext);
+    if (settings.verify && !rowsFailure) {
+        if (const std::optional<std::string> failure = verifyFailure(
+                workspace, table.oracleName, table.mySqlName, table.merged, log, verifyContext))
+            table.fail(*failure);
+    }
 }
 
-bool verifyFailed(TableWorkspace& workspace, const std::string& oracleName,
-                  const std::string& mySqlName, bool merged, RunLog& log,
-                  const VerifyContext& context) {
+std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
+                                         const std::string& mySqlName, bool merged, RunLog& log,
+                                         const VerifyContext& context) {
     const VerifyRequest request{workspace.oracle.session(), workspace.mysql.session(), oracleName,
                                 mySqlName, merged};
-    const bool failed = verifyTable(request, log, context).has_value();
+    std::optional<std::string> failure = verifyTable(request, log, context);
     log.append("");
-    return failed;
+    return failure;
 }
 
 }  // namespace qm::engine

@@ -47,10 +47,18 @@ struct TableWorkspace {
 struct PreparedTable {
     std::string oracleName;
     std::string mySqlName;
-    bool copiesRows = false;        // rows follow ("Insert table" steps)
-    bool indexesAfterRows = false;  // the indexes are built once the rows are in
-    bool merged = false;            // the rows go into a table that was there
-    bool failed = false;            // a step so far failed
+    bool copiesRows = false;             // rows follow ("Insert table" steps)
+    bool indexesAfterRows = false;       // the indexes are built once the rows are in
+    bool merged = false;                 // the rows go into a table that was there
+    bool failed = false;                 // a step so far failed
+    std::optional<std::string> failure = std::nullopt;  // the first failed step's message
+
+    // Marks the table failed; the first message is kept.
+    void fail(const std::string& message) {
+        failed = true;
+        if (!failure)
+            failure = message;
+    }
 };
 
 // Existence test, drop, skip, creation and, when the rows do not follow, the indexes. The
@@ -71,10 +79,10 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext);
 
-// Compares the target table with the source; true when they differ or cannot be compared
-// (the log says why). Ends with a blank line.
-bool verifyFailed(TableWorkspace& workspace, const std::string& oracleName,
-                  const std::string& mySqlName, bool merged, RunLog& log,
-                  const VerifyContext& context);
+// Compares the target table with the source; the failure when they differ or cannot be
+// compared (the log says why). Ends with a blank line.
+std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
+                                         const std::string& mySqlName, bool merged, RunLog& log,
+                                         const VerifyContext& context);
 
 }  // namespace qm::engine

@@ -74,10 +74,52 @@ TEST_F(RunOutcomeTest, TheOutcomeSaysHowEachTableEnded) {
         EXPECT_EQ(outcome.tables[1].rows, 0);
         EXPECT_EQ(outcome.failedTables(), 3);
         EXPECT_FALSE(outcome.clean());
-        ASSERT_TRUE(outcome.firstFailure.has_value());
+        // The missing table is the first failure the run meets.
+        EXPECT_EQ(outcome.firstFailure, "Table GONE is not in the Oracle schema: not converted");
         EXPECT_EQ(observer.log_.lines.back(),
                   engine::failureLine(outcome.failedTables(), outcome.total()));
     }
+}
+
+TEST_F(RunOutcomeTest, TheFirstFailureIsTheMessageOfTheStepThatFailed) {
+    sourceTable("BAD", 3);
+    source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 2");
+    exec("drop table if exists `BAD`");
+    exec("create table `BAD` (`ID` bigint, `NAME` varchar(40))");
+    // Merged into a table that exists: the refused row fails the rows' step.
+    const engine::RunOutcome merged = [&] {
+        engine::JobConnections own(connections, form->oracleconn.params, form->mysqlconnect.params,
+                                   fakes.clipboard);
+        engine::RunPlan plan;
+        plan.tables = engine::planTables({"BAD"}, true);
+        plan.table.mode = engine::ExistingTable::Merge;
+        plan.table.verify = true;
+        engine::RunConnections run{own.workspace(), own.refusal, connections};
+        return engine::runConversion(plan, run, observer);
+    }();
+    ASSERT_TRUE(merged.firstFailure.has_value());
+    EXPECT_EQ(merged.firstFailure->rfind("Data too long for column 'NAME'", 0), 0u)
+        << *merged.firstFailure;
+
+    // Verified only, with a row that differs: the verification's own message.
+    exec("delete from `BAD`");
+    exec("insert into `BAD` values (1, 'row 1'), (2, 'changed'), (3, 'row 3')");
+    source.exec("update BAD set NAME = 'row 2' where ID = 2");
+    const engine::RunOutcome verified = [&] {
+        engine::JobConnections own(connections, form->oracleconn.params, form->mysqlconnect.params,
+                                   fakes.clipboard);
+        engine::RunPlan plan;
+        plan.tables = engine::planTables({"BAD"}, true);
+        plan.verifyOnly = true;
+        plan.table.mode = engine::ExistingTable::Overwrite;  // compared as a whole copy
+        plan.table.verify = true;
+        engine::RunConnections run{own.workspace(), own.refusal, connections};
+        return engine::runConversion(plan, run, observer);
+    }();
+    ASSERT_EQ(verified.tables.size(), 1u);
+    EXPECT_EQ(verified.tables[0].result, TableResult::Failed);
+    ASSERT_TRUE(verified.firstFailure.has_value());
+    EXPECT_EQ(*verified.firstFailure, "differs: the contents differ");
 }
 
 TEST_F(RunOutcomeTest, TablesNotBegunAfterARequestToEndAreCountedSo) {
@@ -93,6 +135,7 @@ TEST_F(RunOutcomeTest, TablesNotBegunAfterARequestToEndAreCountedSo) {
     EXPECT_EQ(outcome.tables[1].result, TableResult::NotBegun);
     EXPECT_EQ(outcome.tables[2].result, TableResult::NotBegun);
     EXPECT_EQ(outcome.failedTables(), 2);
+    EXPECT_FALSE(outcome.firstFailure.has_value()) << "nothing failed: two were not begun";
     EXPECT_NE(std::find(observer.log_.lines.begin(), observer.log_.lines.end(),
                         "The run was interrupted: 2 tables were not converted"),
               observer.log_.lines.end());
