@@ -51,6 +51,16 @@ public:
     virtual Value take(size_t index) { return value(index); }
 };
 
+// A cursor that holds the current row as values: the drivers fill `row_` at each fetch.
+class RowCursor : public Cursor {
+public:
+    const Value& value(size_t index) const final;
+    Value take(size_t index) final;
+
+protected:
+    std::vector<Value> row_;
+};
+
 struct InsertBatch {
     std::string table;
     std::vector<std::string> columns;

@@ -11,7 +11,7 @@ namespace qm::db::mysql {
 
 namespace {
 
-class MysqlCursor final : public Cursor {
+class MysqlCursor final : public RowCursor {
 public:
     MysqlCursor(ConnectionHandle connection, ResultHandle result, bool streaming,
                 std::optional<size_t> rowLimit)
@@ -50,18 +50,6 @@ public:
         return true;
     }
 
-    const Value& value(size_t index) const override {
-        if (index >= row_.size())
-            throw Error("Field index out of range");
-        return row_[index];
-    }
-
-    Value take(size_t index) override {
-        if (index >= row_.size())
-            throw Error("Field index out of range");
-        return std::exchange(row_[index], Value());
-    }
-
 private:
     // The client library read the row under the protocol's limit; the user's own limit
     // fails the query here, with the connection still in step with the server.
@@ -83,7 +71,6 @@ private:
     std::optional<size_t> rowLimit_;  // the user's max-allowed-packet
     std::vector<Column> columns_;
     std::vector<unsigned> charsets_;
-    std::vector<Value> row_;
 };
 
 }  // namespace

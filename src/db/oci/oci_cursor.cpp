@@ -348,16 +348,4 @@ Value OciCursor::read(ColumnBuffer& b, size_t row) {
     return Value::null();
 }
 
-const Value& OciCursor::value(size_t index) const {
-    if (index >= row_.size())
-        throw Error("Field index out of range");
-    return row_[index];
-}
-
-Value OciCursor::take(size_t index) {
-    if (index >= row_.size())
-        throw Error("Field index out of range");
-    return std::exchange(row_[index], Value());
-}
-
 }  // namespace qm::db::oci

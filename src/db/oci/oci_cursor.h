@@ -18,15 +18,13 @@
 
 namespace qm::db::oci {
 
-class OciCursor final : public Cursor {
+class OciCursor final : public RowCursor {
 public:
     OciCursor(std::shared_ptr<const Connection> connection, const std::string& sql);
     ~OciCursor() override;
 
     const std::vector<Column>& columns() const override { return columns_; }
     bool fetch() override;
-    const Value& value(size_t index) const override;
-    Value take(size_t index) override;
 
 private:
     struct ColumnBuffer;
@@ -47,7 +45,6 @@ private:
     std::vector<ColumnBuffer> buffers_;
     StatementPtr stmt_;
     std::vector<Column> columns_;
-    std::vector<Value> row_;
     std::vector<char> lobBuffer_;
     size_t arrayRows_ = 0;    // rows one round trip asks for
     size_t fetchedRows_ = 0;  // rows the last round trip brought

@@ -9,7 +9,7 @@ namespace qm::db::sqlite {
 
 namespace {
 
-class SqliteCursor final : public Cursor {
+class SqliteCursor final : public RowCursor {
 public:
     SqliteCursor(DatabaseHandle db, StatementHandle statement)
         : db_(std::move(db)), statement_(std::move(statement)) {
@@ -44,24 +44,11 @@ public:
         return true;
     }
 
-    const Value& value(size_t index) const override {
-        if (index >= row_.size())
-            throw Error("Field index out of range");
-        return row_[index];
-    }
-
-    Value take(size_t index) override {
-        if (index >= row_.size())
-            throw Error("Field index out of range");
-        return std::exchange(row_[index], Value());
-    }
-
 private:
     DatabaseHandle db_;  // declared first: the statement must be finalised before the close
     StatementHandle statement_;
     std::vector<Column> columns_;
     std::vector<ValueClass> classes_;
-    std::vector<Value> row_;
     bool done_ = false;
 };
 
