@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/driver.h"
+#include "engine/settings/connection_params.h"
 #include "oci/fake_client.h"
 #include "oci/fake_oracle_db.h"
 #include "platform/system_text.h"
@@ -62,20 +63,10 @@ protected:
     // Tests that keep sessions or windows in members free them here, before the check.
     virtual void releaseAll() {}
 
+    // The parameter lines the window and the batch runner connect with.
     static std::vector<std::string> lines(const std::string& service, const std::string& user,
                                           const std::string& password) {
-        return {"Database=" + service,
-                "User_Name=" + user,
-                "Password=" + password,
-                "DriverName=Oracle",
-                "RowsetSize=20",
-                "BlobSize=-1",
-                "LocaleCode=0000",
-                "ErrorResourceFile=",
-                "Oracle TransIsolation=ReadCommited",
-                "OS Authentication=False",
-                "Multiple Transaction=False",
-                "Trim Char=False"};
+        return engine::oracleParams({service, user, password});
     }
 
     std::unique_ptr<db::SourceSession> connect(const std::string& user = "scott",
