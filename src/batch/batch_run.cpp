@@ -1,0 +1,204 @@
+#include "batch/batch_run.h"
+
+#include <ostream>
+#include <system_error>
+
+#include "batch/headless_runner.h"
+#include "engine/conversion_run.h"
+#include "engine/settings/connection_params.h"
+#include "engine/settings/run_log_path.h"
+#include "engine/settings/unattended_start.h"
+#include "engine/settings/user_settings.h"
+#include "engine/source_tables.h"
+#include "platform/error.h"
+#include "platform/system_text.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace qm::batch {
+
+namespace {
+// The lines the window's log would end with after a run, for those who read both.
+constexpr const char* kWindowLastLine = "Click 'Finish' to exit the wizard.";
+}  // namespace
+
+void BatchRun::writeLog() {
+    platform::writeTextFile(logFile_, log_.lines);
+}
+
+// A run that an error or a stop ended leaves a log that says so, never the log of an
+// earlier run.
+void BatchRun::endLog(const std::optional<std::string>& error) {
+    if (error)
+        log_.append(*error);
+    log_.append(engine::kEndTimeLine + services_.clock.nowText());
+    try {
+        writeLog();
+    } catch (const Error&) {
+        // The error being shown matters more; the log file keeps what it had.
+    }
+}
+
+bool BatchRun::step(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const Abort&) {
+        endLog(std::nullopt);
+    } catch (const Error& e) {
+        endLog(e.what());
+        showError(e.what());
+    }
+    return false;
+}
+
+bool BatchRun::interruptedBeforeRun() {
+    if (!observer_.interruptRequested())
+        return false;
+    log_.append(engine::kInterruptedBeforeRun);
+    endLog(std::nullopt);
+    return true;
+}
+
+void BatchRun::connectSource() {
+    engine::OracleSpec& spec = settings_.oracle;
+    if (spec.password.empty() && spec.passwordUnreadable)
+        throw Error(engine::unreadablePasswordMessage("Oracle"));
+    connections_.openSource(engine::oracleParams(spec));
+}
+
+void BatchRun::connectTarget() {
+    // What the settings leave empty the MySQL option files may name.
+    std::string database = settings_.mysql.database;
+    if (text::trim(database).empty())
+        database = factory_.defaultDatabase(db::DriverKind::MySQL);
+    if (text::trim(database).empty()) {
+        log_.message(engine::kNoDatabaseName);
+        log_.append(engine::kNoDatabaseName);
+        throw Abort();
+    }
+    engine::MySqlSpec& spec = settings_.mysql;
+    if (spec.password.empty() && spec.passwordUnreadable)
+        throw Error(engine::unreadablePasswordMessage("MySQL"));
+    connections_.openTarget(engine::mySqlParams(spec, database));
+}
+
+void BatchRun::convert(const RunOptions& options) {
+    std::vector<std::string> chosen;
+    std::vector<std::string> missing;
+    if (settings_.allTables) {
+        chosen = catalogue_;
+    } else {
+        engine::ListedChoice choice = engine::chooseListed(catalogue_, settings_.tables);
+        for (size_t pos : choice.chosen)
+            chosen.push_back(catalogue_[pos]);
+        missing = std::move(choice.missing);
+    }
+    // A bad number of jobs stops the run here, before it starts.
+    const engine::RunPlan plan =
+        engine::runPlanOf(settings_, chosen, std::move(missing), options.verifyOnly);
+    runStarted_ = true;
+    engine::RunConnections run{connections_.workspace(), connections_.refusal, factory_};
+    outcome_ = engine::runConversion(plan, run, observer_);
+    if (outcome_->end == engine::RunOutcome::End::Stopped)
+        throw Abort();
+    log_.append(engine::kEndTimeLine + services_.clock.nowText());
+    writeLog();
+    log_.append(kWindowLastLine);
+}
+
+void BatchRun::saveSettings() {
+    try {
+        engine::writeUserSettings(services_, settings_);
+    } catch (const Error& e) {
+        showError(e.what());
+    }
+}
+
+int BatchRun::run(const std::string& named, const RunOptions& options) {
+    const std::filesystem::path appData = services_.folders.appDataFolder();
+    if (!appData.empty()) {
+        std::error_code ec;  // a folder that cannot be made is not worth stopping for
+        if (!std::filesystem::is_directory(appData, ec))
+            std::filesystem::create_directory(appData, ec);
+    }
+    // The settings of the last run stand where the file leaves a value out or a bad value
+    // stops the reading; the run's settings are the saved ones at its end.
+    try {
+        if (const auto stored = engine::readUserSettings(services_, settings_))
+            settings_ = *stored;
+    } catch (const Error& e) {
+        showError(e.what());
+    }
+    if (options.liveProgress) {
+        log_.showLiveProgress(
+            [this](const std::string& table) -> std::optional<long long> {
+                return connections_.oracle.source().estimatedRows(table);
+            },
+            options.terminalColumns);
+    }
+    const int status = convertFile(named, options);
+    saveSettings();
+    return status;
+}
+
+int BatchRun::convertFile(const std::string& named, const RunOptions& options) {
+    const std::filesystem::path settingsFile = platform::pathFromUtf8(named);
+    logFile_ = engine::runLogPath(settingsFile);
+    if (const auto refusal = engine::takeRunLock(named, services_.folders.appDataFolder(), lock_)) {
+        showError(*refusal);
+        return kNotStarted;
+    }
+    log_.append(engine::kStartTimeLine + services_.clock.nowText());
+    try {
+        file_ = engine::loadSettingsFile(settingsFile);
+    } catch (const Error& e) {
+        // Schedulers read the error stream: what the log says is said there too.
+        log_.append(e.what());
+        try {
+            writeLog();
+        } catch (const Error& w) {
+            showError(w.what());
+        }
+        log_.flush(true);
+        for (size_t i = 1; i < log_.lines.size(); ++i)
+            err_ << "Error: " << log_.lines[i] << '\n';
+        return kNotStarted;
+    }
+    // From here on the log file is this run's: an earlier run's log never stands for it.
+    try {
+        writeLog();
+    } catch (const Error& e) {
+        showError(e.what());
+        log_.flush(true);
+        return kNotStarted;
+    }
+    if (step([&] {
+            engine::readSettingsFile(file_, services_.secrets, options.overrides, settings_);
+        })) {
+        const int startErrors = errors_;
+        // The steps the window's Next goes through, each after a look for a request to end.
+        const bool ran =
+            !interruptedBeforeRun() && step([&] { connectSource(); }) && !interruptedBeforeRun() &&
+            step([&] { connectTarget(); }) && !interruptedBeforeRun() &&
+            step([&] { catalogue_ = engine::sourceTables(connections_.oracle.session()); }) &&
+            !interruptedBeforeRun() && step([&] { convert(options); });
+        // An error after the tables went through, such as a log file that cannot be
+        // written, must not leave the run looking like a success.
+        const bool runErrors = !ran || errors_ > startErrors;
+        log_.flush(true);
+        if (outcome_ && !outcome_->clean())
+            err_ << engine::failureLine(outcome_->failedTables(), outcome_->total()) << '\n';
+        if (!runStarted_) {
+            if (!observer_.interruptRequested())
+                return kNotStarted;
+            err_ << "Error: " << engine::kInterruptedBeforeRun << '\n';
+            return kTableFailed;
+        }
+        return outcome_ && outcome_->clean() && !runErrors ? kAllConverted : kTableFailed;
+    }
+    log_.flush(true);
+    return kNotStarted;
+}
+
+}  // namespace qm::batch
