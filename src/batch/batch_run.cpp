@@ -61,10 +61,10 @@ bool BatchRun::interruptedBeforeRun() {
 }
 
 void BatchRun::connectSource() {
-    engine::OracleSpec& spec = settings_.oracle;
-    if (spec.password.empty() && spec.passwordUnreadable)
+    engine::OracleLogin& login = settings_.oracle;
+    if (login.password.empty() && login.passwordUnreadable)
         throw Error(engine::unreadablePasswordMessage("Oracle"));
-    connections_.openSource(engine::oracleParams(spec));
+    connections_.openSource(engine::oracleParams(login));
 }
 
 void BatchRun::connectTarget() {
@@ -77,10 +77,10 @@ void BatchRun::connectTarget() {
         log_.append(engine::kNoDatabaseName);
         throw Abort();
     }
-    engine::MySqlSpec& spec = settings_.mysql;
-    if (spec.password.empty() && spec.passwordUnreadable)
+    engine::MySqlLogin& login = settings_.mysql;
+    if (login.password.empty() && login.passwordUnreadable)
         throw Error(engine::unreadablePasswordMessage("MySQL"));
-    connections_.openTarget(engine::mySqlParams(spec, database));
+    connections_.openTarget(engine::mySqlParams(login, database));
 }
 
 void BatchRun::convert(const RunOptions& options) {

@@ -1,4 +1,4 @@
-#include "db/connect_spec.h"
+#include "db/connect_request.h"
 #include "db/driver.h"
 #include "db/mysql/mysql_connect.h"
 #include "db/mysql/mysql_option_files.h"

@@ -197,7 +197,7 @@ public:
 
 // The target goes to the MariaDB Connector/C driver. A source whose "Database=" is of the
 // form "sqlite:PATH" opens the SQLite sample source at PATH; any other source needs the
-// Oracle client library. Each driver gets the lines and the options as one ConnectSpec.
+// Oracle client library. Each driver gets the lines and the options as one ConnectRequest.
 class DefaultConnectionFactory : public ConnectionFactory {
 public:
     explicit DefaultConnectionFactory(DriverOptions options) : options_(std::move(options)) {}

@@ -2,9 +2,9 @@
 //
 // MariaDB and MySQL round silently, even in strict mode, a fraction stored into an
 // integer column ('3.5' into BIGINT becomes 4) and extra decimals stored into a DECIMAL
-// column or a FLOAT(M,D) or DOUBLE(M,D) one. The row buffer therefore checks every value against the column it goes to and
-// refuses the row instead; the server's strict mode refuses the rest (too long, out of
-// range, not a number).
+// column or a FLOAT(M,D) or DOUBLE(M,D) one. The row buffer therefore checks every value against
+// the column it goes to and refuses the row instead; the server's strict mode refuses the rest (too
+// long, out of range, not a number).
 #pragma once
 
 #include <optional>

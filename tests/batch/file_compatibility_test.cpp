@@ -1,6 +1,7 @@
 // The files the program wrote before its settings were typed and kept in one key table:
 // the shortcut builder's settings files and the per-user settings (tests/batch/files, each
-// written from the window state of the case of the same name below). Today's program
+// written from the window state of the case of the same name below; the per-user ones as
+// key=value lines in the order they were stored). Today's program
 // writes them again byte for byte from the same window, and reads them back unchanged.
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         auto w = window();
         c.window(*w);
         w->shutDown();
-        EXPECT_EQ(storedText(), fixture(std::string(c.name) + ".user"));
+        EXPECT_EQ(storedText(), fixture(std::string(c.name) + ".user-settings.txt"));
 
         shell::ShortcutBuilder builder(ui, fakes.services, "/usr/bin/quillmere");
         builder.openFrom(*w);
@@ -155,7 +156,7 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         builder.createShortcut();
         ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
         const auto written = platform::replaceExtension(launcher, ".qmset");
-        const std::string before = fixture(std::string(c.name) + ".qmset");
+        const std::string before = fixture(std::string(c.name) + ".settings-file.txt");
 #ifdef _WIN32
         // Written in the ANSI code page there: the same lines once read.
         EXPECT_EQ(linesOf(platform::readTextFile(written)), linesOf(before));
@@ -170,18 +171,19 @@ TEST_F(FileCompatibilityTest, WhatTheFilesHoldIsReadBackUnchanged) {
         SCOPED_TRACE(c.name);
         // The per-user settings: a start reads them, the end writes them as they were.
         std::map<std::string, std::string> stored;
-        for (const std::string& line : linesOf(fixture(std::string(c.name) + ".user"))) {
+        for (const std::string& line :
+             linesOf(fixture(std::string(c.name) + ".user-settings.txt"))) {
             const size_t eq = line.find('=');
             stored[line.substr(0, eq)] = line.substr(eq + 1);
         }
         fakes.settings.set(stored);
-        const std::string user = fixture(std::string(c.name) + ".user");
+        const std::string user = fixture(std::string(c.name) + ".user-settings.txt");
         window()->shutDown();
         EXPECT_EQ(storedText(), user);
 
         // The settings file: its values read and written again give its lines.
         engine::KeyValueList file;
-        const std::string text = fixture(std::string(c.name) + ".qmset");
+        const std::string text = fixture(std::string(c.name) + ".settings-file.txt");
         file.loadFromText(text);
         engine::ConversionSettings settings;
         engine::readSettingsFile(file, fakes.secrets, {}, settings);

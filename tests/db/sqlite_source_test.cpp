@@ -287,9 +287,9 @@ TEST(SqliteOpenTest, AMissingFileFailsAndTheConnectionStaysClosed) {
     EXPECT_FALSE(conn.connected());
 }
 
-// The driver finds its file in the spec's lines, wherever the Database line stands; a
-// spec that names no file is refused with what it named.
-TEST_F(SqliteSourceTest, TheDriverTakesItsFileFromTheSpecsDatabaseLine) {
+// The driver finds its file in the request's lines, wherever the Database line stands; a
+// request that names no file is refused with what it named.
+TEST_F(SqliteSourceTest, TheDriverTakesItsFileFromTheRequestsDatabaseLine) {
     const std::string file = platform::utf8Of(path_);
     struct Case {
         std::vector<std::string> lines;

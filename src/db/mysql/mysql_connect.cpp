@@ -38,9 +38,9 @@ std::optional<unsigned long> optionSize(const std::optional<std::string>& text) 
 
 }  // namespace
 
-std::unique_ptr<TargetSession> connect(const ConnectSpec& spec) {
-    const MySqlOptions& options = spec.options.mysql;
-    ConnectOptions o = parseConnectOptions(spec.paramLines);
+std::unique_ptr<TargetSession> connect(const ConnectRequest& request) {
+    const MySqlOptions& options = request.options.mysql;
+    ConnectOptions o = parseConnectOptions(request.paramLines);
     const OptionValues files = optionValuesFor(options);
     // The wizard's host, port and names win; what it leaves empty the option files give.
     if (o.user.empty())

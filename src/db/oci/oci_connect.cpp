@@ -23,12 +23,12 @@ namespace qm::db::oci {
 //   OS Authentication=False             the logon uses the user name and password;
 //   Multiple Transaction=False          one session per connection;
 //   Trim Char=False                     CHAR values keep their trailing blanks.
-std::unique_ptr<SourceSession> connect(const ConnectSpec& spec) {
-    const Credentials credentials{paramValue(spec.paramLines, "Database").value_or(""),
-                                  paramValue(spec.paramLines, "User_Name").value_or(""),
-                                  paramValue(spec.paramLines, "Password").value_or("")};
+std::unique_ptr<SourceSession> connect(const ConnectRequest& request) {
+    const Credentials credentials{paramValue(request.paramLines, "Database").value_or(""),
+                                  paramValue(request.paramLines, "User_Name").value_or(""),
+                                  paramValue(request.paramLines, "Password").value_or("")};
     auto connection =
-        std::make_shared<const Connection>(loadClientLibrary(spec.options.oracle), credentials);
+        std::make_shared<const Connection>(loadClientLibrary(request.options.oracle), credentials);
     return startSession(std::move(connection));
 }
 

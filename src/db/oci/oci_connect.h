@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "db/connect_spec.h"
+#include "db/connect_request.h"
 #include "db/driver.h"
 
 namespace qm::db::oci {
 
-// Loads the client library if needed (where the spec's Oracle options say), logs on with
-// the spec's lines and sets the session up. Throws qm::Error with the loader's message or
+// Loads the client library if needed (where the request's Oracle options say), logs on with
+// the request's lines and sets the session up. Throws qm::Error with the loader's message or
 // the client's own (ORA-nnnnn: ...).
-std::unique_ptr<SourceSession> connect(const ConnectSpec& spec);
+std::unique_ptr<SourceSession> connect(const ConnectRequest& request);
 
 }  // namespace qm::db::oci

@@ -12,8 +12,8 @@
 
 namespace qm::db::sqlite {
 
-std::unique_ptr<SourceSession> connect(const ConnectSpec& spec) {
-    const std::string service = paramValue(spec.paramLines, "Database").value_or("");
+std::unique_ptr<SourceSession> connect(const ConnectRequest& request) {
+    const std::string service = paramValue(request.paramLines, "Database").value_or("");
     if (!service.starts_with(kServicePrefix))
         throw Error("No SQLite file named: the source's Database is '" + service +
                     "', not \"sqlite:PATH\"");

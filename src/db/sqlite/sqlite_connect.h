@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "db/connect_spec.h"
+#include "db/connect_request.h"
 #include "db/driver.h"
 
 namespace qm::db::sqlite {
@@ -17,8 +17,8 @@ namespace qm::db::sqlite {
 // "Database=sqlite:PATH".
 inline constexpr std::string_view kServicePrefix = "sqlite:";
 
-// Opens the file the spec's "Database=sqlite:PATH" line names. Throws qm::Error with
+// Opens the file the request's "Database=sqlite:PATH" line names. Throws qm::Error with
 // SQLite's message when the file cannot be opened, and when the line names no file.
-std::unique_ptr<SourceSession> connect(const ConnectSpec& spec);
+std::unique_ptr<SourceSession> connect(const ConnectRequest& request);
 
 }  // namespace qm::db::sqlite

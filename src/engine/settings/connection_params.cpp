@@ -2,11 +2,11 @@
 
 namespace qm::engine {
 
-std::vector<std::string> oracleParams(const OracleSpec& spec) {
+std::vector<std::string> oracleParams(const OracleLogin& login) {
     return {
-        "Database=" + spec.service,
-        "User_Name=" + spec.user,
-        "Password=" + spec.password,
+        "Database=" + login.service,
+        "User_Name=" + login.user,
+        "Password=" + login.password,
         "DriverName=Oracle",
         "RowsetSize=20",
         "BlobSize=-1",
@@ -19,16 +19,16 @@ std::vector<std::string> oracleParams(const OracleSpec& spec) {
     };
 }
 
-std::vector<std::string> mySqlParams(const MySqlSpec& spec, const std::string& database) {
+std::vector<std::string> mySqlParams(const MySqlLogin& login, const std::string& database) {
     std::vector<std::string> params;
-    if (characterSetIndex(spec.charset) > 0)
-        params.push_back("ServerCharSet=" + spec.charset);
+    if (characterSetIndex(login.charset) > 0)
+        params.push_back("ServerCharSet=" + login.charset);
     params.push_back("Database=" + database);
-    params.push_back("User_Name=" + spec.user);
-    params.push_back("Password=" + spec.password);
-    params.push_back("Port=" + spec.port);
-    params.push_back(spec.accessMode == 0 ? std::string("HostName=localhost")
-                                          : "HostName=" + spec.host);
+    params.push_back("User_Name=" + login.user);
+    params.push_back("Password=" + login.password);
+    params.push_back("Port=" + login.port);
+    params.push_back(login.accessMode == 0 ? std::string("HostName=localhost")
+                                           : "HostName=" + login.host);
     return params;
 }
 

@@ -1,4 +1,4 @@
-// The parameter lines each connection of a run opens with, from its connection spec: the
+// The parameter lines each connection of a run opens with, from its connection settings: the
 // window's connections, the jobs' (which copy the window's) and the batch runner's.
 #pragma once
 
@@ -9,10 +9,10 @@
 
 namespace qm::engine {
 
-std::vector<std::string> oracleParams(const OracleSpec& spec);
+std::vector<std::string> oracleParams(const OracleLogin& login);
 
-// `database` is the one to connect to: the spec's, or the option files' when it names none.
-std::vector<std::string> mySqlParams(const MySqlSpec& spec, const std::string& database);
+// `database` is the one to connect to: the login's, or the option files' when it names none.
+std::vector<std::string> mySqlParams(const MySqlLogin& login, const std::string& database);
 
 // Why a connection is not tried with a password of the settings file that does not open
 // for this user. `server` is "Oracle" or "MySQL".

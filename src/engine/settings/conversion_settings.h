@@ -10,7 +10,7 @@
 
 namespace qm::engine {
 
-struct OracleSpec {
+struct OracleLogin {
     std::string service;
     std::string user;
     std::string password;  // plain here; protected wherever it is stored
@@ -18,10 +18,10 @@ struct OracleSpec {
     // `password` is empty, and connecting says why instead of trying.
     bool passwordUnreadable = false;
 
-    bool operator==(const OracleSpec&) const = default;
+    bool operator==(const OracleLogin&) const = default;
 };
 
-struct MySqlSpec {
+struct MySqlLogin {
     int accessMode = 0;  // entry of the access mode choice: 0 local, 1 remote, -1 none
     std::string host;    // used when remote
     std::string port = "3306";
@@ -31,12 +31,12 @@ struct MySqlSpec {
     bool passwordUnreadable = false;
     std::string charset = "Default";  // an entry of characterSetEntries(), or another name
 
-    bool operator==(const MySqlSpec&) const = default;
+    bool operator==(const MySqlLogin&) const = default;
 };
 
 struct ConversionSettings {
-    OracleSpec oracle;
-    MySqlSpec mysql;
+    OracleLogin oracle;
+    MySqlLogin mysql;
     // Entry of the existing-table choice: 0 Overwrite, 1 Merge, 2 Skip, -1 none (Merge).
     int existingTables = 0;
     bool definitionsOnly = false;

@@ -11,7 +11,7 @@
 
 namespace qm::db {
 
-struct ConnectSpec {
+struct ConnectRequest {
     std::vector<std::string> paramLines;
     DriverOptions options = {};
 };
