@@ -1,7 +1,6 @@
 #include "batch/batch_run.h"
 
 #include <ostream>
-#include <system_error>
 
 #include "batch/headless_runner.h"
 #include "engine/conversion_run.h"
@@ -68,11 +67,8 @@ void BatchRun::connectSource() {
 }
 
 void BatchRun::connectTarget() {
-    // What the settings leave empty the MySQL option files may name.
-    std::string database = settings_.mysql.database;
-    if (text::trim(database).empty())
-        database = factory_.defaultDatabase(db::DriverKind::MySQL);
-    if (text::trim(database).empty()) {
+    const std::string database = engine::targetDatabase(settings_.mysql, factory_);
+    if (database.empty()) {
         log_.message(engine::kNoDatabaseName);
         log_.append(engine::kNoDatabaseName);
         throw Abort();
@@ -116,12 +112,7 @@ void BatchRun::saveSettings() {
 }
 
 int BatchRun::run(const std::string& named, const RunOptions& options) {
-    const std::filesystem::path appData = services_.folders.appDataFolder();
-    if (!appData.empty()) {
-        std::error_code ec;  // a folder that cannot be made is not worth stopping for
-        if (!std::filesystem::is_directory(appData, ec))
-            std::filesystem::create_directory(appData, ec);
-    }
+    engine::makeUserFolder(services_.folders);
     // The settings of the last run stand where the file leaves a value out or a bad value
     // stops the reading; the run's settings are the saved ones at its end.
     try {

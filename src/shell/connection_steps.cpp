@@ -40,13 +40,9 @@ void Wizard::accessModeChanged() {
 }
 
 void Wizard::connectTarget() {
-    // What the box leaves empty the MySQL option files may name, as they do the user name
-    // and password. The name goes into the parameters, so that the step-4 box, the
-    // shortcut and every job's connection name the database actually connected to.
-    std::string database = form_["edtdatabase"].text;
-    if (text::trim(database).empty())
-        database = connections_.defaultDatabase(db::DriverKind::MySQL);
-    if (text::trim(database).empty()) {
+    const std::string database =
+        engine::targetDatabase(settingsFromForm(form_).mysql, connections_);
+    if (database.empty()) {
         ui_.showMessage(engine::kNoDatabaseName);
         form_.setFocus("edtdatabase");
         if (batchMode_)

@@ -1,8 +1,7 @@
 #include "shell/wizard.h"
 
-#include <filesystem>
-#include <system_error>
 
+#include "engine/settings/user_settings.h"
 #include "platform/error.h"
 #include "shell/english_texts.h"
 #include "shell/error_display.h"
@@ -65,12 +64,7 @@ void Wizard::dblClick(std::string_view control) {
 }
 
 void Wizard::start() {
-    const std::filesystem::path appData = services_.folders.appDataFolder();
-    if (!appData.empty()) {
-        std::error_code ec;  // a folder that cannot be made is not worth stopping for
-        if (!std::filesystem::is_directory(appData, ec))
-            std::filesystem::create_directory(appData, ec);
-    }
+    engine::makeUserFolder(services_.folders);
     batchMode_ = !options_.args.empty();
     uiLanguage_ = "en";
     applyLanguage();

@@ -1,5 +1,7 @@
 #include "engine/settings/connection_params.h"
 
+#include "platform/text.h"
+
 namespace qm::engine {
 
 std::vector<std::string> oracleParams(const OracleLogin& login) {
@@ -17,6 +19,13 @@ std::vector<std::string> oracleParams(const OracleLogin& login) {
         "Multiple Transaction=False",
         "Trim Char=False",
     };
+}
+
+std::string targetDatabase(const MySqlLogin& login, db::ConnectionFactory& connections) {
+    if (!text::trim(login.database).empty())
+        return login.database;
+    const std::string fromOptionFiles = connections.defaultDatabase(db::DriverKind::MySQL);
+    return text::trim(fromOptionFiles).empty() ? std::string() : fromOptionFiles;
 }
 
 std::vector<std::string> mySqlParams(const MySqlLogin& login, const std::string& database) {

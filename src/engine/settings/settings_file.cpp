@@ -115,6 +115,17 @@ void readValue(const SettingKey& key, const std::string& value, platform::Secret
     }
 }
 
+FileTableChoice tableChoice(const KeyValueList& file, const FirstValues& values) {
+    FileTableChoice choice;
+    choice.all = values["alltables"] == "1";
+    for (size_t i = 0; i < file.lineCount(); ++i) {
+        std::string name = values["tables" + std::to_string(i)];
+        if (!name.empty())
+            choice.tables.push_back(std::move(name));
+    }
+    return choice;
+}
+
 }  // namespace
 
 std::vector<std::string> settingsFileLines(const ConversionSettings& settings,
@@ -147,19 +158,11 @@ void readSettingsFile(const KeyValueList& file, platform::SecretProtector& secre
         if (key.fileKey != nullptr)
             readValue(key, values[key.fileKey], secrets, overrides, settings);
     }
-    settings.tables = readTableChoice(file).tables;
+    settings.tables = tableChoice(file, values).tables;
 }
 
 FileTableChoice readTableChoice(const KeyValueList& file) {
-    const FirstValues values(file);
-    FileTableChoice choice;
-    choice.all = values["alltables"] == "1";
-    for (size_t i = 0; i < file.lineCount(); ++i) {
-        std::string name = values["tables" + std::to_string(i)];
-        if (!name.empty())
-            choice.tables.push_back(std::move(name));
-    }
-    return choice;
+    return tableChoice(file, FirstValues(file));
 }
 
 }  // namespace qm::engine

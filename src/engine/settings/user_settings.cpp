@@ -1,6 +1,8 @@
 #include "engine/settings/user_settings.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,15 @@ void readValue(const SettingKey& key, const std::string& value, platform::Servic
 }
 
 }  // namespace
+
+void makeUserFolder(platform::Folders& folders) {
+    const std::filesystem::path folder = folders.appDataFolder();
+    if (folder.empty())
+        return;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        std::filesystem::create_directory(folder, ec);
+}
 
 std::optional<ConversionSettings> readUserSettings(platform::Services& services,
                                                    const ConversionSettings& defaults) {

@@ -10,6 +10,11 @@
 
 namespace qm::engine {
 
+// Makes this user's folder (the saved settings, the password key, the locks) at a
+// program's start when it is missing. A folder that cannot be made is not worth stopping
+// for: what needs it says so when it does.
+void makeUserFolder(platform::Folders& folders);
+
 // The stored settings over `defaults`, or nothing when none are stored (a first start).
 // A stored choice that is no whole number is the choice's first entry; a password that
 // does not open is empty.
