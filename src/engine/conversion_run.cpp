@@ -41,12 +41,11 @@ struct TableRun {
     std::atomic<bool> finishing{false};  // the rows are in: indexes and verification
     std::atomic<bool> rangeFailed{false};
     size_t ranges = 0;
-    std::mutex mutex;  // guards the five below, written by the ranges
+    std::mutex mutex;  // guards the four below, written by the ranges
     size_t rangesLeft = 0;
     long long stored = 0;
     std::optional<std::string> failure;  // the first failure of a range that is not a stop
     std::optional<std::string> stopped;  // "Operation aborted", when a range was stopped
-    std::optional<std::string> firstFailure;
 };
 
 // The tables a job has finished, for the run's thread to take.
@@ -184,16 +183,12 @@ private:
 
 void Scheduler::finish(TableRun& t, const std::optional<std::string>& rowsFailure, JobSpace& job) {
     t.finishing = true;
-    if (rowsFailure && !t.firstFailure)
-        t.firstFailure = rowsFailure;
     try {
         finishTable(t.table, rowsFailure, plan_.table, job.workspace, *t.lines, verifyContext());
     } catch (const Error& e) {
         t.lines->append(e.what());
         t.lines->append("");
-        t.table.failed = true;
-        if (!t.firstFailure)
-            t.firstFailure = e.what();
+        t.table.fail(e.what());
     }
     done_.add(&t);
 }
@@ -282,8 +277,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
     if (planned.refusal) {
         t.lines->append(*planned.refusal);
         t.lines->append("");
-        t.table.failed = true;
-        t.firstFailure = planned.refusal;
+        t.table.fail(*planned.refusal);
         put(t);
         return;
     }
@@ -337,8 +331,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
         // several jobs the blocks come in the order tables end, so the line names its table.
         t.lines->append(inline_ ? std::string(e.what()) : "Table " + N + ": " + e.what());
         t.lines->append("");
-        t.table.failed = true;
-        t.firstFailure = e.what();
+        t.table.fail(e.what());
     }
     put(t);
 }
@@ -352,7 +345,7 @@ void Scheduler::put(TableRun& t) {
     outcome.rows = t.stored;
     if (t.table.failed) {
         if (!outcome_->firstFailure)
-            outcome_->firstFailure = t.firstFailure ? t.firstFailure : t.table.failure;
+            outcome_->firstFailure = t.table.failure;
         lost_ |= !reachable(connections_.window.mysql);
     }
 }

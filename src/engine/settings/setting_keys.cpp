@@ -65,14 +65,6 @@ std::vector<const SettingKey*> fileWrittenKeys() {
     return writtenKeys(&SettingKey::filePlace);
 }
 
-const SettingKey& settingOfFileKey(const char* fileKey) {
-    for (const SettingKey& key : kSettingKeys) {
-        if (key.fileKey != nullptr && std::strcmp(key.fileKey, fileKey) == 0)
-            return key;
-    }
-    throw Error(std::string("No setting is kept under the key ") + fileKey);
-}
-
 const SettingKey& settingOfUserKey(const char* userKey) {
     for (const SettingKey& key : kSettingKeys) {
         if (key.userKey != nullptr && std::strcmp(key.userKey, userKey) == 0)

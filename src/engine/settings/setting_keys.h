@@ -49,8 +49,7 @@ extern const std::array<SettingKey, 18> kSettingKeys;
 std::vector<const SettingKey*> userWrittenKeys();
 std::vector<const SettingKey*> fileWrittenKeys();
 
-// The row of `fileKey` / `userKey` (exact spelling); qm::Error for a key of no row.
-const SettingKey& settingOfFileKey(const char* fileKey);
+// The row of `userKey` (exact spelling); qm::Error for a key of no row.
 const SettingKey& settingOfUserKey(const char* userKey);
 
 // An entry of a choice of `entries` as the choice takes it: past the last is the last,
