@@ -28,8 +28,9 @@ void Wizard::startUnattended() {
         throw Error(*refusal);
     }
     log_.append(engine::kStartTimeLine + services_.clock.nowText());
+    engine::KeyValueList file;
     try {
-        batchFile_ = engine::loadSettingsFile(settingsFile);
+        file = engine::loadSettingsFile(settingsFile);
     } catch (const Error& e) {
         log_.append(e.what());
         writeBatchLog();
@@ -38,11 +39,11 @@ void Wizard::startUnattended() {
     }
     // From here on the log file is this run's: an earlier run's log never stands for it.
     writeBatchLog();
-    withBatchLog([this] { applyBatchSettings(); });
+    withBatchLog([this, &file] { applyBatchSettings(file); });
     setNextTimerEnabled(true);
 }
 
-void Wizard::applyBatchSettings() {
+void Wizard::applyBatchSettings(const engine::KeyValueList& file) {
     engine::RunOverrides overrides;
     overrides.verify = options_.verify != Options::Verify::AsSettings;
     overrides.jobs = options_.jobs;
@@ -57,7 +58,7 @@ void Wizard::applyBatchSettings() {
         batchTables_ = {settings.allTables, settings.tables};
     };
     try {
-        engine::readSettingsFile(batchFile_, services_.secrets, overrides, settings);
+        engine::readSettingsFile(file, services_.secrets, overrides, settings);
     } catch (const Error&) {
         take();
         throw;

@@ -176,7 +176,7 @@ private:
     void wireActions();
     // The unattended run: the settings file's values into the controls, and the table
     // choice at step 5.
-    void applyBatchSettings();
+    void applyBatchSettings(const engine::KeyValueList& file);
     void chooseBatchTables();
     void applyLanguage();
     void loadSettings();
@@ -228,8 +228,7 @@ private:
     // box was given the empty password instead; cleared once a password is typed in.
     bool oraclePasswordUndecrypted_ = false;
     bool mySqlPasswordUndecrypted_ = false;
-    // The unattended run's settings file, and the table choice it makes at step 5.
-    engine::KeyValueList batchFile_;
+    // The table choice the unattended run's settings file makes at step 5.
     struct BatchTables {
         bool all = true;
         std::vector<std::string> listed;
