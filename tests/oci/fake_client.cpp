@@ -80,6 +80,11 @@ FakeClient::FakeClient() {
     hook(library, "fakeoci_set_release", setRelease_);
     hook(library, "fakeoci_fail_call", failCall_);
     hook(library, "fakeoci_register_service", registerService_);
+    hook(library, "fakeoci_refuse_sql", refuseSql_);
+    hook(library, "fakeoci_set_scn", setScn_);
+    hook(library, "fakeoci_as_of_reads", asOfReads_);
+    hook(library, "fakeoci_last_as_of_scn", lastAsOfScn_);
+    hook(library, "fakeoci_read_only_transactions", readOnlyTransactions_);
     hook(library, "fakeoci_reset", reset_);
 }
 

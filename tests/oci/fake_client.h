@@ -32,6 +32,13 @@ public:
     void registerService(const std::string& connect, const std::string& file) const {
         registerService_(connect.c_str(), file.c_str());
     }
+    void refuseSql(const std::string& containing, int code) const {
+        refuseSql_(containing.c_str(), code);
+    }
+    void setScn(long long scn) const { setScn_(scn); }
+    int asOfReads() const { return asOfReads_(); }
+    long long lastAsOfScn() const { return lastAsOfScn_(); }
+    int readOnlyTransactions() const { return readOnlyTransactions_(); }
     void reset() const { reset_(); }
 
 private:
@@ -49,6 +56,11 @@ private:
     void (*setRelease_)(int) = nullptr;
     void (*failCall_)(const char*, int, int) = nullptr;
     void (*registerService_)(const char*, const char*) = nullptr;
+    void (*refuseSql_)(const char*, int) = nullptr;
+    void (*setScn_)(long long) = nullptr;
+    int (*asOfReads_)() = nullptr;
+    long long (*lastAsOfScn_)() = nullptr;
+    int (*readOnlyTransactions_)() = nullptr;
     void (*reset_)() = nullptr;
 };
 

@@ -123,6 +123,26 @@ void fakeoci_register_service(const char* connect, const char* path) {
     state().services[connect] = path;
 }
 
+void fakeoci_refuse_sql(const char* containing, int code) {
+    state().refusals.push_back({containing != nullptr ? containing : "", code});
+}
+
+void fakeoci_set_scn(long long scn) {
+    state().scn = scn;
+}
+
+int fakeoci_as_of_reads() {
+    return state().asOfReads;
+}
+
+long long fakeoci_last_as_of_scn() {
+    return state().lastAsOfScn;
+}
+
+int fakeoci_read_only_transactions() {
+    return state().readOnlyTransactions;
+}
+
 void fakeoci_reset() {
     State& s = state();
     s.leaked = 0;
@@ -130,4 +150,9 @@ void fakeoci_reset() {
     s.release = 19;
     s.injections.clear();
     s.calls.clear();
+    s.refusals.clear();
+    s.scn = kDefaultScn;
+    s.asOfReads = 0;
+    s.lastAsOfScn = 0;
+    s.readOnlyTransactions = 0;
 }

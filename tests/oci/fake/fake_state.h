@@ -111,6 +111,15 @@ struct Injection {
     int code;
 };
 
+// Statements whose text contains `text` (any letter case) fail at execute with ORA-code.
+struct Refusal {
+    std::string text;
+    int code;
+};
+
+// The SCN the fake's database is at until a test sets another.
+inline constexpr long long kDefaultScn = 4242000;
+
 struct State {
     std::map<const void*, std::unique_ptr<Object>> objects;
     int leaked = 0;
@@ -119,6 +128,11 @@ struct State {
     std::map<std::string, std::string> services;
     std::map<std::string, std::vector<Injection>> injections;
     std::map<std::string, int> calls;
+    std::vector<Refusal> refusals;
+    long long scn = kDefaultScn;
+    int asOfReads = 0;          // statements executed with AS OF SCN
+    long long lastAsOfScn = 0;  // the SCN of the last of them
+    int readOnlyTransactions = 0;
 };
 
 State& state();

@@ -1,13 +1,17 @@
 // Statements: prepare, execute, describe, attributes, release.
 //
 // Prepare only keeps the text; execute parses it (so a missing table is reported there,
-// as Oracle reports it at execute). ALTER SESSION changes the session's NLS settings;
-// a query runs on the SQLite file; anything else runs there too.
+// as Oracle reports it at execute). A statement a test has refused fails there first.
+// ALTER SESSION changes the session's NLS settings; SET TRANSACTION READ ONLY is
+// counted; a query runs on the SQLite file, in the form fake_sql.h gives it; anything
+// else runs there too. A flashback read to an SCN the database has not reached yet is
+// ORA-08181, as Oracle answers it.
 #include <cctype>
 #include <cstring>
 #include <string>
 
 #include "fake_exports.h"
+#include "fake_sql.h"
 #include "fake_state.h"
 
 using namespace fakeoci;
@@ -49,9 +53,9 @@ int codeForSqliteMessage(const char* message) {
     return 900;
 }
 
-sword runQuery(Statement& stmt, Service& svc, ErrorHandle* err) {
+sword runQuery(Statement& stmt, Service& svc, ErrorHandle* err, const TranslatedSql& sql) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(svc.db.get(), stmt.sql.c_str(), static_cast<int>(stmt.sql.size()), &raw,
+    if (sqlite3_prepare_v2(svc.db.get(), sql.sql.c_str(), static_cast<int>(sql.sql.size()), &raw,
                            nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return fail(err, codeForSqliteMessage(sqlite3_errmsg(svc.db.get())));
@@ -61,8 +65,9 @@ sword runQuery(Statement& stmt, Service& svc, ErrorHandle* err) {
     const ub2 charset = envOf(&svc)->charset;
     for (int i = 0; i < sqlite3_column_count(raw); ++i) {
         const char* name = sqlite3_column_name(raw, i);
-        stmt.columns.push_back(describeDeclared(inCharset(name != nullptr ? name : "", charset),
-                                                sqlite3_column_decltype(raw, i)));
+        stmt.columns.push_back(
+            describeDeclared(inCharset(name != nullptr ? name : "", charset),
+                             sql.scnQuery ? "NUMBER" : sqlite3_column_decltype(raw, i)));
     }
     for (auto& [position, define] : stmt.defines)
         destroy(define);
@@ -71,6 +76,15 @@ sword runQuery(Statement& stmt, Service& svc, ErrorHandle* err) {
     stmt.ended = false;
     stmt.rowsFetched = 0;
     return status::kSuccess;
+}
+
+// ORA-code of the first refusal that `sql` meets; 0 when it meets none.
+int refusalOf(const std::string& sql) {
+    for (const Refusal& r : state().refusals) {
+        if (containsIgnoringCase(sql, r.text))
+            return r.code;
+    }
+    return 0;
 }
 
 template <typename T>
@@ -124,10 +138,24 @@ sword OCIStmtExecute(void* svcHandle, void* stmtHandle, void* errHandle, ub4 ite
         return status::kInvalidHandle;
     if (const sword injected = enter("OCIStmtExecute", err); injected != status::kSuccess)
         return injected;
+    if (const int refused = refusalOf(stmt->sql); refused != 0)
+        return fail(err, refused);
+    State& s = state();
+    const TranslatedSql sql = translate(stmt->sql, s.scn);
+    if (sql.asOfScn) {
+        ++s.asOfReads;
+        s.lastAsOfScn = *sql.asOfScn;
+        if (*sql.asOfScn > s.scn)
+            return fail(err, 8181);
+    }
     if (stmt->statementType == stmttype::kSelect)
-        return runQuery(*stmt, *svc, err);
+        return runQuery(*stmt, *svc, err, sql);
     if (iters == 0)
         return fail(err, 24333);
+    if (sql.readOnlyTransaction) {
+        ++s.readOnlyTransactions;
+        return status::kSuccess;
+    }
     if (stmt->statementType == kAlter) {
         const AlterResult result = alterSession(stmt->sql, svc->nls);
         return result.code == 0 ? status::kSuccess : fail(err, result.code, result.detail);
@@ -135,7 +163,7 @@ sword OCIStmtExecute(void* svcHandle, void* stmtHandle, void* errHandle, ub4 ite
     if (stmt->statementType == 0)
         return fail(err, 900);
     char* message = nullptr;
-    if (sqlite3_exec(svc->db.get(), stmt->sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(svc->db.get(), sql.sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const int code = codeForSqliteMessage(message);
         sqlite3_free(message);
         return fail(err, code);
