@@ -21,6 +21,7 @@
 
 #include "db/driver_options.h"
 #include "db/value.h"
+#include "platform/error.h"
 
 namespace qm::db {
 
@@ -155,6 +156,17 @@ public:
     // default the plain number; SQLite compares a column of text affinity with a plain
     // number as text ('9' > '10'), so its literal carries a numeric type of its own.
     virtual std::string numberLiteral(int64_t value) const { return std::to_string(value); }
+
+    // The point in time every session of the source can read the tables at (Oracle's
+    // system change number), for one consistent read of a whole run; qm::Error with the
+    // reason when the source has none or refuses it.
+    virtual std::string currentChangeNumber() {
+        throw Error("the source has no system change number");
+    }
+    // Begins a transaction in which this session sees the source as it is now until
+    // endReadOnly(); qm::Error when the source cannot.
+    virtual void beginReadOnly() { execute("set transaction read only"); }
+    virtual void endReadOnly() { execute("commit"); }
 };
 
 // A session on the database the tables are copied into.

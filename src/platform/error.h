@@ -25,6 +25,13 @@ public:
     using Error::Error;
 };
 
+// The statement names a table or view the database does not have (Oracle's ORA-00942, a
+// missing table of the sample source): a dictionary view of a newer release, say.
+class NoSuchTable : public Error {
+public:
+    using Error::Error;
+};
+
 class Abort : public Error {
 public:
     Abort() : Error("Operation aborted") {}

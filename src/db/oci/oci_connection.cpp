@@ -53,8 +53,12 @@ Connection::Connection(std::shared_ptr<const ClientLibrary> library, const Crede
 }
 
 void Connection::check(sword result, const char* call) const {
-    if (!succeeded(result))
-        throw Error(errorText(fn(), err(), htype::kError, result, call));
+    if (succeeded(result))
+        return;
+    std::string text = errorText(fn(), err(), htype::kError, result, call);
+    if (text.starts_with("ORA-00942:"))
+        throw NoSuchTable(text);
+    throw Error(text);
 }
 
 void ReleaseStatement::operator()(void* stmt) const {

@@ -39,6 +39,19 @@ public:
         return rowidRangeConditions(extents, parts);
     }
 
+    // DBMS_FLASHBACK needs its EXECUTE grant; V$DATABASE is the other place that says it.
+    std::string currentChangeNumber() override {
+        try {
+            return changeNumberOf("select dbms_flashback.get_system_change_number from dual");
+        } catch (const Error& e) {
+            try {
+                return changeNumberOf("select current_scn from v$database");
+            } catch (const Error&) {
+                throw Error(e.what());
+            }
+        }
+    }
+
     void execute(const std::string& sql) override {
         OciCursor cursor(connection_, sql);
         while (cursor.fetch()) {
@@ -46,6 +59,14 @@ public:
     }
 
 private:
+    std::string changeNumberOf(const std::string& sql) {
+        OciCursor cursor(connection_, sql);
+        int64_t scn = 0;
+        if (!cursor.fetch() || !parseWholeNumber(cursor.value(0).toText(), scn))
+            throw Error("The Oracle server gave no system change number");
+        return std::to_string(scn);
+    }
+
     std::shared_ptr<const Connection> connection_;
 };
 

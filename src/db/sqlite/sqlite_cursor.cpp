@@ -37,7 +37,7 @@ public:
             return false;
         }
         if (rc != SQLITE_ROW)
-            throw Error(sqlite3_errmsg(db_.get()));
+            throwError(sqlite3_errmsg(db_.get()));
         for (size_t i = 0; i < row_.size(); ++i) {
             row_[i] = readValue(statement_.get(), static_cast<int>(i), classes_[i]);
         }

@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
+
+#include "platform/error.h"
 
 namespace qm::db::sqlite {
 
@@ -14,5 +17,12 @@ struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// SQLite's message as qm::Error; a missing table as NoSuchTable.
+[[noreturn]] inline void throwError(const std::string& message) {
+    if (message.starts_with("no such table"))
+        throw NoSuchTable(message);
+    throw Error(message);
+}
 
 }  // namespace qm::db::sqlite

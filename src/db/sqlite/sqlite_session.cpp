@@ -21,7 +21,7 @@ public:
         if (sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()) + 1, &raw,
                                nullptr) != SQLITE_OK) {
             sqlite3_finalize(raw);
-            throw Error(sqlite3_errmsg(db_.get()));
+            throwError(sqlite3_errmsg(db_.get()));
         }
         return openCursor(db_, StatementHandle(raw));
     }
@@ -55,12 +55,20 @@ public:
         return "cast(" + std::to_string(value) + " as integer)";
     }
 
+    // The file of the sample source has no change numbers; a transaction keeps one state
+    // of it for this connection (its shared lock holds off writers).
+    std::string currentChangeNumber() override {
+        throw Error("the sample source has no system change number");
+    }
+    void beginReadOnly() override { execute("begin"); }
+    void endReadOnly() override { execute("commit"); }
+
     void execute(const std::string& sql) override {
         char* message = nullptr;
         if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             std::string text = message != nullptr ? message : sqlite3_errmsg(db_.get());
             sqlite3_free(message);
-            throw Error(text);
+            throwError(text);
         }
     }
 
