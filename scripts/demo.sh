@@ -44,7 +44,8 @@ settings=$demo/sample.qmset
     "skipindex=0" \
     "nameuppercase=1" \
     "verify=1" \
-    "alltables=1" >"$settings"
+    "alltables=1" \
+    "constraints=1" >"$settings"
 )
 
 # The demo keeps its saved wizard settings apart from the user's own.
@@ -73,6 +74,10 @@ counts=$("${client[@]}" -N -e "select group_concat(concat('select ', quote(table
 if [[ -n "$counts" && "$counts" != "NULL" ]]; then
   "${client[@]}" --table -e "$counts"
 fi
+echo "Keys and constraints they carry:"
+"${client[@]}" --table -e "select table_name, constraint_type, count(*) as constraints
+  from information_schema.table_constraints where table_schema = database()
+  group by table_name, constraint_type order by table_name, constraint_type"
 echo "Look at them:  mariadb --no-defaults -h 127.0.0.1 -P $QM_MYSQL_PORT -u $QM_MYSQL_USER -p $QM_MYSQL_DATABASE"
 echo "               (password in $server/server.env)"
 echo "Stop the server: scripts/mysql-server.sh stop $server"

@@ -7,11 +7,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/job_connections.h"
 #include "engine/job_pool.h"
 #include "engine/row_ranges.h"
+#include "engine/schema/foreign_keys.h"
+#include "engine/source_read.h"
 #include "engine/table_order.h"
 #include "engine/target_tables.h"
 #include "platform/error.h"
@@ -136,6 +139,10 @@ public:
     // Takes the tables through their steps, writing how each ended into `outcome`.
     void run(RunOutcome& outcome);
 
+    // After run(): the tables the run created, and those that converted (Oracle names).
+    const std::set<std::string>& created() const { return created_; }
+    const std::set<std::string>& converted() const { return converted_; }
+
 private:
     // Polled by the jobs' steps: on the run's own thread the observer too is asked.
     bool stopping() {
@@ -151,10 +158,12 @@ private:
         return [this] { observer_.pumpEvents(); };
     }
     VerifyContext verifyContext() {
-        return {pump(), [this] { return stopping(); }};
+        return {pump(), [this] { return stopping(); }, plan_.table.changeNumber};
     }
     CopyContext copyContext(JobSpace& job, std::function<bool()> stop) {
-        return CopyContext{job.workspace.tables, pump(), std::move(stop), job.refusal};
+        CopyContext context{job.workspace.tables, pump(), std::move(stop), job.refusal};
+        context.changeNumber = plan_.table.changeNumber;
+        return context;
     }
 
     void start(TableRun& t, const TableOrder::Pick& pick);
@@ -173,6 +182,8 @@ private:
     std::vector<std::optional<long long>> sizes_;
     RunOutcome* outcome_ = nullptr;  // the one run() writes
     std::vector<TableRun*> running_;
+    std::set<std::string> created_;
+    std::set<std::string> converted_;
     bool lost_ = false;
     // Made after all that its tasks point at, so that it ends first: however the run
     // leaves, the jobs are stopped (see run()) before the pool waits for them.
@@ -255,7 +266,7 @@ void Scheduler::range(TableRun& t, const std::string& condition, const std::stri
     if (!outcome) {
         try {
             outcome = rangesCountFailure(job.workspace.oracle.source(), t.table.oracleName,
-                                         t.ranges, t.stored);
+                                         t.ranges, t.stored, plan_.table.changeNumber);
         } catch (const Error& e) {
             outcome = e.what();
         }
@@ -301,12 +312,13 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
         }
         t.table = prepareTable(T, N, plan_.table, window, *t.lines);
         if (t.table.copiesRows) {
-            // A table this run creates has no key while its rows load.
-            const bool keyed =
-                pick.jobs > 1 && t.table.merged && hasClusteredKey(window.mysql.session(), N);
-            const RangePlan ranges =
-                planRanges(window.oracle.source(), T, sizes_[pick.index],
-                           rangesWorthCopying(pick.jobs, keyed), plan_.splitRows);
+            // Ranges pay only into a table whose rows load into its clustered key: one that
+            // was there with its key, or one created with its primary key.
+            const bool keyed = pick.jobs > 1 && (t.table.merged || t.table.created) &&
+                               hasClusteredKey(window.mysql.session(), N);
+            const RangePlan ranges = planRanges(window.oracle.source(), T, sizes_[pick.index],
+                                                rangesWorthCopying(pick.jobs, keyed),
+                                                plan_.splitRows, plan_.table.changeNumber);
             if (const std::string line = rangePlanLine(T, ranges); !line.empty())
                 t.lines->append(line);
             t.lines->append(insertStartLine(N));
@@ -343,6 +355,10 @@ void Scheduler::put(TableRun& t) {
     TableOutcome& outcome = outcome_->tables[t.index];
     outcome.result = t.table.failed ? TableResult::Failed : TableResult::Converted;
     outcome.rows = t.stored;
+    if (t.table.created)
+        created_.insert(t.table.oracleName);
+    if (!t.table.failed)
+        converted_.insert(t.table.oracleName);
     if (t.table.failed) {
         if (!outcome_->firstFailure)
             outcome_->firstFailure = t.table.failure;
@@ -416,6 +432,21 @@ void Scheduler::run(RunOutcome& outcome) {
     }
 }
 
+// The foreign keys, once every table's rows are in; a key that fails fails its table.
+void createKeys(const KeptConstraints& kept, const Scheduler& scheduler, TableWorkspace& window,
+                RunLog& log, RunOutcome& outcome) {
+    const std::map<std::string, std::string> failed = createForeignKeys(
+        kept.foreignKeys, scheduler.created(), scheduler.converted(), window.mysql.session(), log);
+    for (TableOutcome& table : outcome.tables) {
+        const auto it = failed.find(table.oracleName);
+        if (it == failed.end())
+            continue;
+        table.result = TableResult::Failed;
+        if (!outcome.firstFailure)
+            outcome.firstFailure = it->second;
+    }
+}
+
 }  // namespace
 
 std::string failureLine(int failed, int total) {
@@ -426,8 +457,57 @@ std::string failureLine(int failed, int total) {
            " did not convert completely (see the messages above).";
 }
 
-RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunObserver& observer) {
+namespace {
+
+// Text compares byte for byte in the character set new tables get: not in the wide ones,
+// nor in those whose characters may hold ASCII bytes (a pattern could match inside one).
+bool exactTextIn(const std::string& charset, db::Session& mysql) {
+    std::string name = charset;
+    if (name.empty()) {
+        const std::unique_ptr<db::Cursor> c = mysql.query("select @@character_set_database");
+        name = c->fetch() ? c->value(0).toText() : std::string();
+    }
+    for (const char* wide : {"ucs2", "utf16", "utf32", "sjis", "cp932", "gbk", "big5", "gb18030"}) {
+        if (name.starts_with(wide))
+            return false;
+    }
+    return true;
+}
+
+// What a run that keeps keys and constraints reads before its first table.
+std::shared_ptr<const KeptConstraints> keptConstraints(const RunPlan& plan,
+                                                       TableWorkspace& window) {
+    auto kept = std::make_shared<KeptConstraints>();
+    kept->schema = readSourceConstraints(window.oracle.session());
+    std::vector<RunTable> tables;
+    for (const PlannedTable& t : plan.tables) {
+        if (!t.refusal)
+            tables.push_back({t.oracleName, t.mySqlName});
+    }
+    kept->foreignKeys = planForeignKeys(kept->schema, tables, [&](const std::string& T) {
+        return readSourceColumns(window.oracledata, T);
+    });
+    kept->exactText = exactTextIn(plan.table.charset, window.mysql.session());
+    // MariaDB takes a check beside a foreign key's ON DELETE action; MySQL 8 does not.
+    const std::unique_ptr<db::Cursor> version = window.mysql.session().query("select version()");
+    kept->checksApartFromKeyActions =
+        version->fetch() && version->value(0).toText().find("MariaDB") == std::string::npos;
+    return kept;
+}
+
+std::string firstTable(const RunPlan& plan) {
+    for (const PlannedTable& t : plan.tables) {
+        if (!t.refusal)
+            return t.oracleName;
+    }
+    return {};
+}
+
+}  // namespace
+
+RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunObserver& observer) {
     RunLog& log = observer.log();
+    RunPlan plan = asked;
     // Whether the rows cross the network encrypted is said before any of them do.
     if (connections.window.mysql.connected()) {
         if (const std::string transport = connections.window.mysql.target().transportDescription();
@@ -452,6 +532,15 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
         log.append("No table to convert: the Oracle schema holds none of the tables asked for");
         log.append("");
     }
+    // A run that keeps keys and constraints reads its source at one point in time.
+    std::optional<ConsistentRead> read;
+    if (plan.table.keepConstraints && !plan.tables.empty()) {
+        read.emplace(connections.window.oracle.source(), firstTable(plan),
+                     plan.jobs <= 1 || plan.verifyOnly, log);
+        plan.table.changeNumber = read->changeNumber();
+        if (!plan.verifyOnly)
+            plan.table.kept = keptConstraints(plan, connections.window);
+    }
     // What the jobs put on the clipboard waits here for the run's thread.
     PendingClipboard clipboard;
     std::vector<std::unique_ptr<JobConnections>> jobs;
@@ -459,9 +548,18 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
         jobs = openJobs(connections.factory, connections.window.oracle.params,
                         connections.window.mysql.params, clipboard, plan.jobs, log);
     }
-    Scheduler(plan, connections, observer, clipboard, std::move(jobs)).run(outcome);
+    Scheduler scheduler(plan, connections, observer, clipboard, std::move(jobs));
+    scheduler.run(outcome);
     if (outcome.end == RunOutcome::End::Stopped)
         return outcome;
+    if (plan.table.kept && !plan.table.kept->foreignKeys.keys.empty()) {
+        if (outcome.end == RunOutcome::End::Completed) {
+            createKeys(*plan.table.kept, scheduler, connections.window, log, outcome);
+        } else {
+            log.append("The foreign keys were not created: the run did not take every table");
+            log.append("");
+        }
+    }
     log.append(kRunCompletedLine);
     log.append(outcome.clean() ? kRunSucceededLine
                                : failureLine(outcome.failedTables(), outcome.total()));

@@ -79,7 +79,7 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
     try {
         db::SqlDataSet& source = oracledata.dataSet();
         source.close();
-        source.commandText = "select * from " + engine::oracleName(oracleName);
+        source.commandText = "select * from " + sourceTable(oracleName, context.changeNumber);
         if (!context.sourceFilter.empty())
             source.commandText += " where " + context.sourceFilter;
         source.open();

@@ -40,6 +40,8 @@ struct CopyContext {
     // a refusal's message names the part.
     std::string sourceFilter = {};
     std::string partName = {};
+    // The system change number every read of the run is at ("" for the table as it is).
+    std::string changeNumber = {};
     // Called with the rows read so far at each progress line (every 100 rows).
     std::function<void(long long)> rowsRead = {};
     // Out: the rows the copy stored, whatever its outcome.

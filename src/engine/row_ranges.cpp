@@ -36,10 +36,11 @@ struct KeyCut {
 };
 
 KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std::string& key,
-                 int parts, std::optional<long long> rows, long long splitRows) {
+                 int parts, std::optional<long long> rows, long long splitRows,
+                 const std::string& changeNumber) {
     const std::string column = oracleName(key);
-    const std::unique_ptr<db::Cursor> cursor =
-        source.query("select min(" + column + "), max(" + column + ") from " + oracleName(table));
+    const std::unique_ptr<db::Cursor> cursor = source.query(
+        "select min(" + column + "), max(" + column + ") from " + sourceTable(table, changeNumber));
     if (!cursor->fetch() || cursor->value(0).isNull() || cursor->value(1).isNull())
         return {{}, {}, "its key " + key + " has no values"};
     int64_t low = 0;
@@ -71,7 +72,8 @@ std::optional<long long> rowFigure(db::SourceSession& source, const std::string&
 }
 
 RangePlan planRanges(db::SourceSession& source, const std::string& table,
-                     std::optional<long long> rows, int parts, long long splitRows) {
+                     std::optional<long long> rows, int parts, long long splitRows,
+                     const std::string& changeNumber) {
     RangePlan plan;
     if (parts < 2)
         return plan;
@@ -82,7 +84,7 @@ RangePlan planRanges(db::SourceSession& source, const std::string& table,
     std::string keyFailure;
     try {
         if (const std::optional<std::string> key = numericKey(source, table)) {
-            KeyCut cut = keyRanges(source, table, *key, parts, rows, splitRows);
+            KeyCut cut = keyRanges(source, table, *key, parts, rows, splitRows, changeNumber);
             if (!cut.conditions.empty() || (cut.unusable.empty() && !rows)) {
                 plan.conditions = std::move(cut.conditions);
                 plan.names = std::move(cut.names);
@@ -117,9 +119,10 @@ RangePlan planRanges(db::SourceSession& source, const std::string& table,
 }
 
 std::optional<std::string> rangesCountFailure(db::SourceSession& source, const std::string& table,
-                                              size_t ranges, long long stored) {
+                                              size_t ranges, long long stored,
+                                              const std::string& changeNumber) {
     const std::unique_ptr<db::Cursor> cursor =
-        source.query("select count(*) from " + oracleName(table));
+        source.query("select count(*) from " + sourceTable(table, changeNumber));
     long long held = -1;
     if (cursor->fetch() && !cursor->value(0).isNull()) {
         int64_t n = 0;

@@ -29,8 +29,10 @@ struct RangePlan {
 std::optional<long long> rowFigure(db::SourceSession& source, const std::string& oracleName);
 
 // The plan for `parts` ranges of a table of about `rows` rows (its rowFigure).
+// The source is read as of `changeNumber` (see CopyContext).
 RangePlan planRanges(db::SourceSession& source, const std::string& oracleName,
-                     std::optional<long long> rows, int parts, long long splitRows);
+                     std::optional<long long> rows, int parts, long long splitRows,
+                     const std::string& changeNumber = {});
 
 // After every range of a table is stored: nothing when the ranges stored as many rows as
 // the source's table holds now; otherwise the failure of the table. A guard whatever the
@@ -38,7 +40,8 @@ RangePlan planRanges(db::SourceSession& source, const std::string& oracleName,
 // added or removed while the ranges were read, would leave a copy that is no copy.
 std::optional<std::string> rangesCountFailure(db::SourceSession& source,
                                               const std::string& oracleName, size_t ranges,
-                                              long long stored);
+                                              long long stored,
+                                              const std::string& changeNumber = {});
 
 // The log line of a plan: how the table is cut, or why it is copied in one stream; ""
 // for a table too small to cut.

@@ -25,6 +25,11 @@ std::string mysqlLiteral(std::string_view text) {
     return out;
 }
 
+std::string sourceTable(std::string_view name, const std::string& changeNumber) {
+    return changeNumber.empty() ? oracleName(name)
+                                : oracleName(name) + " as of scn " + changeNumber;
+}
+
 std::string likeExactly(std::string_view text) {
     std::string out;
     for (char c : text) {

@@ -20,6 +20,9 @@ std::string oracleLiteral(std::string_view text);
 // The text of a single-quoted literal for MySQL (the session speaks utf8mb4 and does not
 // set NO_BACKSLASH_ESCAPES): backslash, quotes and control characters escaped.
 std::string mysqlLiteral(std::string_view text);
+// The source's table `name` in a query, read at the system change number `changeNumber`
+// when there is one ("" for the table as it is now).
+std::string sourceTable(std::string_view name, const std::string& changeNumber);
 // A LIKE pattern that matches exactly `text`: '\', '_' and '%' escaped with a backslash.
 std::string likeExactly(std::string_view text);
 

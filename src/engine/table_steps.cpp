@@ -10,8 +10,9 @@ namespace {
 
 // The indexes of the table; a failure of any of them fails the table.
 void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log, bool afterRows) {
-    const std::vector<std::string> failures = workspace.tables.createIndexes(
-        workspace.oracledata, workspace.mysqlexec, table.oracleName, table.mySqlName);
+    const std::vector<std::string> failures =
+        workspace.tables.createIndexes(workspace.oracledata, workspace.mysqlexec, table.oracleName,
+                                       table.mySqlName, table.keyIndexes);
     for (const std::string& message : failures) {
         log.append(afterRows ? message + " (the rows of table " + table.mySqlName +
                                    " are stored; this index was not built)"
@@ -21,6 +22,33 @@ void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log,
         log.append("");
         table.fail(failures.front());
     }
+}
+
+// The keys and constraints made once the rows are in; a failure of any fails the table,
+// and its rows stay.
+void createLateConstraints(PreparedTable& table, TableWorkspace& workspace, RunLog& log) {
+    if (table.afterRows.empty())
+        return;
+    const std::string head = "Create constraints of table " + table.mySqlName + "...";
+    log.append(head + " ");
+    bool failed = false;
+    for (const LateConstraint& c : table.afterRows) {
+        try {
+            workspace.mysqlexec.close();
+            workspace.mysqlexec.commandText = c.sql;
+            workspace.mysqlexec.execSQL();
+        } catch (const Error& e) {
+            const std::string message = "The " + c.what + " of table " + table.mySqlName +
+                                        " was not created: " + e.what() +
+                                        (table.copiesRows ? " (the rows are stored)" : "");
+            log.append(message);
+            table.fail(message);
+            failed = true;
+        }
+    }
+    if (!failed)
+        log.replaceLast(head + "Done");
+    log.append("");
 }
 
 bool reachable(db::SqlConnection& connection) {
@@ -42,7 +70,8 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
 
     if (exists && mode == ExistingTable::Overwrite) {
         log.append("Drop table " + N + "... ");
-        const std::optional<StepFailure> failure = tables.drop(workspace.mysqlexec, N);
+        const std::optional<StepFailure> failure =
+            tables.drop(workspace.mysqlexec, N, settings.keepConstraints);
         log.append(failure ? failure->message : "Drop table " + N + "...Done");
         if (failure)
             table.fail(failure->message);
@@ -60,8 +89,10 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
     table.indexesAfterRows = created && settings.copiesRows && settings.indexesWanted;
     if (created) {
         log.append("Create table " + N + "... ");
+        TableDefinition definition;
         if (const std::optional<StepFailure> failure =
-                tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset)) {
+                tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset,
+                              settings.kept.get(), &definition)) {
             log.append(failure->message);
             table.fail(failure->message);
             if (failure->lockWait) {
@@ -70,10 +101,24 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
             }
         } else {
             log.replaceLast("Create table " + N + "...Done");
+            table.created = true;
+            table.afterRows = std::move(definition.afterRows);
+            table.keyIndexes = std::move(definition.keyIndexes);
+            for (const std::string& note : definition.notes)
+                log.append(note);
+            if (settings.kept) {
+                const auto more = settings.kept->foreignKeys.notes.find(T);
+                if (more != settings.kept->foreignKeys.notes.end()) {
+                    for (const std::string& note : more->second)
+                        log.append(note);
+                }
+            }
         }
         log.append("");
         if (settings.indexesWanted && !table.indexesAfterRows)
             createIndexes(table, workspace, log, false);
+        if (!settings.copiesRows)
+            createLateConstraints(table, workspace, log);
     }
     if (settings.copiesRows) {
         if (exists && mode == ExistingTable::Skip) {
@@ -110,6 +155,8 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
         return;
     if (table.indexesAfterRows)
         createIndexes(table, workspace, log, true);
+    if (table.copiesRows)
+        createLateConstraints(table, workspace, log);
     // Only rows that were all copied are worth comparing: a failed copy is reported already.
     if (settings.verify && !rowsFailure) {
         if (const std::optional<std::string> failure = verifyFailure(
@@ -121,8 +168,9 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
                                          const std::string& mySqlName, bool merged, RunLog& log,
                                          const VerifyContext& context) {
-    const VerifyRequest request{workspace.oracle.session(), workspace.mysql.session(), oracleName,
-                                mySqlName, merged};
+    const VerifyRequest request{
+        workspace.oracle.session(), workspace.mysql.session(), oracleName, mySqlName, merged,
+        context.changeNumber};
     std::optional<std::string> failure = verifyTable(request, log, context);
     log.append("");
     return failure;

@@ -10,8 +10,10 @@
 // rows) fails the table; its line says that the rows are stored.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/client_dataset.h"
 #include "db/sql_connection.h"
@@ -28,9 +30,14 @@ enum class ExistingTable { Overwrite, Merge, Skip };
 struct TableSettings {
     ExistingTable mode = ExistingTable::Merge;
     bool indexesWanted = true;
-    bool copiesRows = true;  // not "definitions only"
-    std::string charset;     // for new tables; "" for the server's default
-    bool verify = false;     // the copied rows are compared with the source
+    bool copiesRows = true;        // not "definitions only"
+    std::string charset;           // for new tables; "" for the server's default
+    bool verify = false;           // the copied rows are compared with the source
+    bool keepConstraints = false;  // created tables get their keys and constraints
+    // Set by the run: the keys and constraints it keeps, and the system change number
+    // its source is read at ("" for the tables as they are).
+    std::shared_ptr<const KeptConstraints> kept = nullptr;
+    std::string changeNumber = {};
 };
 
 // The connections and datasets a table's steps go through.
@@ -47,10 +54,13 @@ struct TableWorkspace {
 struct PreparedTable {
     std::string oracleName;
     std::string mySqlName;
-    bool copiesRows = false;             // rows follow ("Insert table" steps)
-    bool indexesAfterRows = false;       // the indexes are built once the rows are in
-    bool merged = false;                 // the rows go into a table that was there
-    bool failed = false;                 // a step so far failed
+    bool copiesRows = false;                     // rows follow ("Insert table" steps)
+    bool indexesAfterRows = false;               // the indexes are built once the rows are in
+    bool merged = false;                         // the rows go into a table that was there
+    bool created = false;                        // the run created the table
+    std::vector<LateConstraint> afterRows = {};  // keys and constraints once the rows are in
+    std::vector<std::string> keyIndexes = {};    // Oracle indexes a carried key replaces
+    bool failed = false;                         // a step so far failed
     std::optional<std::string> failure = std::nullopt;  // the first failed step's message
 
     // Marks the table failed; the first message is kept.

@@ -1,5 +1,7 @@
 #include "engine/target_tables.h"
 
+#include <algorithm>
+
 #include "engine/sql_text.h"
 #include "engine/type_map.h"
 #include "platform/error.h"
@@ -88,38 +90,86 @@ bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySql
 }
 
 std::optional<StepFailure> TargetTables::drop(db::SqlDataSet& mysqlexec,
-                                              const std::string& mySqlName) {
-    return failureOf([&] { executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName)); });
+                                              const std::string& mySqlName, bool pastForeignKeys) {
+    if (!pastForeignKeys)
+        return failureOf(
+            [&] { executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName)); });
+    return failureOf([&] {
+        executeStatement(mysqlexec, "set foreign_key_checks = 0");
+        try {
+            executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
+        } catch (const Error&) {
+            executeStatement(mysqlexec, "set foreign_key_checks = 1");
+            throw;
+        }
+        executeStatement(mysqlexec, "set foreign_key_checks = 1");
+    });
 }
 
-std::optional<StepFailure> TargetTables::create(db::ClientDataSet& oracledata,
-                                                db::SqlDataSet& mysqlexec,
-                                                const std::string& oracleName,
-                                                const std::string& mySqlName,
-                                                const std::string& charset) {
+std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
+                                            const std::string& oracleName) {
+    db::SqlDataSet& dict = oracledata.dataSet();
+    dict.close();
+    dict.commandText = "select * from user_tab_columns where table_name = '" +
+                       oracleLiteral(oracleName) + "' order by column_id";
+    dict.open();
+    // A sample source made before these were read has neither.
+    std::optional<size_t> nullable;
+    std::optional<size_t> dataDefault;
+    for (size_t i = 0; i < dict.fieldCount(); ++i) {
+        if (text::iequals(dict.fieldName(i), "nullable"))
+            nullable = i;
+        else if (text::iequals(dict.fieldName(i), "data_default"))
+            dataDefault = i;
+    }
+    std::vector<SourceColumn> columns;
+    dict.first();
+    while (!dict.eof()) {
+        SourceColumn c{dict.fieldByName("column_name").toText(),
+                       {dict.fieldByName("data_type").toText(),
+                        optionalInteger(dict.fieldByName("data_length")),
+                        optionalInteger(dict.fieldByName("data_precision")),
+                        optionalInteger(dict.fieldByName("data_scale"))},
+                       true,
+                       {}};
+        if (nullable)
+            c.nullable = dict.field(*nullable).isNull() || dict.field(*nullable).toText() != "N";
+        if (dataDefault && !dict.field(*dataDefault).isNull())
+            c.dataDefault = dict.field(*dataDefault).toText();
+        columns.push_back(std::move(c));
+        dict.next();
+    }
+    dict.close();
+    return columns;
+}
+
+std::optional<StepFailure> TargetTables::create(
+    db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
+    const std::string& mySqlName, const std::string& charset, const KeptConstraints* kept,
+    TableDefinition* definition) {
     return failureOf([&] {
         statement.clear();
-        db::SqlDataSet& dict = oracledata.dataSet();
-        dict.close();
-        dict.commandText = "select * from user_tab_columns where table_name = '" +
-                           oracleLiteral(oracleName) + "' order by column_id";
-        dict.open();
-        statement = {"Create table " + mysqlName(mySqlName) + " ("};
-        dict.first();
-        while (!dict.eof()) {
-            std::string line = mysqlName(dict.fieldByName("column_name").toText());
-            line += mysqlTypeText({dict.fieldByName("data_type").toText(),
-                                   optionalInteger(dict.fieldByName("data_length")),
-                                   optionalInteger(dict.fieldByName("data_precision")),
-                                   optionalInteger(dict.fieldByName("data_scale"))});
-            dict.next();
-            if (!dict.eof())
-                line += " , ";
-            statement.push_back(std::move(line));
+        TableShape shape{oracleName, mySqlName, readSourceColumns(oracledata, oracleName), charset};
+        if (kept != nullptr) {
+            shape.constraints = &kept->schema;
+            shape.exactText = kept->exactText;
+            const auto types = kept->foreignKeys.typeOverrides.find(oracleName);
+            if (types != kept->foreignKeys.typeOverrides.end())
+                shape.typeOverrides = types->second;
+            if (kept->checksApartFromKeyActions) {
+                for (const ForeignKey& fk : kept->foreignKeys.keys) {
+                    if (fk.childTable == oracleName && fk.deleteRule != "NO ACTION") {
+                        shape.referentialActionColumns.insert(shape.referentialActionColumns.end(),
+                                                              fk.childColumns.begin(),
+                                                              fk.childColumns.end());
+                    }
+                }
+            }
         }
-        statement.push_back(")");
-        if (!charset.empty())
-            statement.push_back(" DEFAULT CHARSET=" + charset);
+        TableDefinition made = defineTable(shape);
+        statement = made.lines;
+        if (definition != nullptr)
+            *definition = std::move(made);
         const std::string statement = statementText();
         mysqlexec.close();
         mysqlexec.commandText = statement;
@@ -131,7 +181,8 @@ std::optional<StepFailure> TargetTables::create(db::ClientDataSet& oracledata,
 std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracledata,
                                                      db::SqlDataSet& mysqlexec,
                                                      const std::string& oracleName,
-                                                     const std::string& mySqlName) {
+                                                     const std::string& mySqlName,
+                                                     const std::vector<std::string>& leftOut) {
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
     dict.commandText =
@@ -143,6 +194,7 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
     dict.first();
 
     struct Index {
+        std::string name;     // Oracle's
         std::string head;     // "[UNIQUE ]index `NAME`"
         std::string columns;  // "`C1`,`C2`"
     };
@@ -152,9 +204,9 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
         if (isOne(dict.fieldByName("Seq_in_index")) || indexes.empty()) {
             const db::Value& uniqueness = dict.fieldByName("uniqueness");
             const bool unique = !uniqueness.isNull() && uniqueness.toText() == "UNIQUE";
-            indexes.push_back({std::string(unique ? "UNIQUE " : "") + "index " +
-                                   mysqlName(dict.fieldByName("key_name").toText()),
-                               column});
+            const std::string name = dict.fieldByName("key_name").toText();
+            indexes.push_back(
+                {name, std::string(unique ? "UNIQUE " : "") + "index " + mysqlName(name), column});
         } else {
             indexes.back().columns += "," + column;
         }
@@ -164,6 +216,8 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
 
     std::vector<std::string> failures;
     for (const Index& index : indexes) {
+        if (std::find(leftOut.begin(), leftOut.end(), index.name) != leftOut.end())
+            continue;
         if (std::optional<StepFailure> failure = failureOf([&] {
                 executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
                                                 " (" + index.columns + ")");

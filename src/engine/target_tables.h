@@ -12,6 +12,8 @@
 
 #include "db/client_dataset.h"
 #include "db/sql_dataset.h"
+#include "engine/schema/foreign_keys.h"
+#include "engine/schema/table_definition.h"
 #include "platform/services.h"
 
 namespace qm::engine {
@@ -28,6 +30,19 @@ struct StepFailure {
 // end of a hidden row id, one writer at a time.
 bool hasClusteredKey(db::Session& mysql, const std::string& mySqlName);
 
+// What a run that keeps keys and constraints knows before its first table.
+struct KeptConstraints {
+    SourceConstraints schema;
+    ForeignKeyPlan foreignKeys;
+    bool exactText = true;  // see TableShape
+    // The server refuses checks on columns that foreign keys' actions change (MySQL 8).
+    bool checksApartFromKeyActions = false;
+};
+
+// The columns of an Oracle table from the dictionary, in their order.
+std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
+                                            const std::string& oracleName);
+
 class TargetTables {
 public:
     explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
@@ -41,13 +56,19 @@ public:
     // Whether a table of exactly this name exists in the MySQL database.
     bool exists(db::ClientDataSet& mysqldata, const std::string& mySqlName);
 
-    // What failed when the drop failed.
-    std::optional<StepFailure> drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName);
+    // What failed when the drop failed. `pastForeignKeys`: a table that another one's
+    // foreign key refers to is dropped all the same, as a dump's own script drops it (a
+    // run that keeps keys replaces the tables its earlier run made and linked).
+    std::optional<StepFailure> drop(db::SqlDataSet& mysqlexec, const std::string& mySqlName,
+                                    bool pastForeignKeys = false);
 
-    // What failed when the table could not be created.
+    // What failed when the table could not be created. With `kept` the table gets its
+    // keys and constraints (table_definition.h); `definition` receives what was made.
     std::optional<StepFailure> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                       const std::string& oracleName, const std::string& mySqlName,
-                                      const std::string& charset);
+                                      const std::string& charset,
+                                      const KeptConstraints* kept = nullptr,
+                                      TableDefinition* definition = nullptr);
 
     // The message of every index statement that failed, in order; empty when all worked.
     // Each index is created on its own, so that every one that can be built is, and each
@@ -55,7 +76,8 @@ public:
     // filled 1 M-row table no faster on MariaDB 10.11: each index is sorted on its own.)
     std::vector<std::string> createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                            const std::string& oracleName,
-                                           const std::string& mySqlName);
+                                           const std::string& mySqlName,
+                                           const std::vector<std::string>& leftOut = {});
 
     // The text of `statement`, lines joined by CR LF, no line break after the last.
     std::string statementText() const;

@@ -38,7 +38,7 @@ struct Plan {
 
 Plan makePlan(const VerifyRequest& r) {
     Plan p;
-    p.sourceQuery = "select * from " + oracleName(r.oracleName);
+    p.sourceQuery = "select * from " + sourceTable(r.oracleName, r.changeNumber);
     const std::unique_ptr<db::Cursor> target =
         r.target.query("select * from " + mysqlName(r.mySqlName) + " where 1=0");
     const std::unique_ptr<db::Cursor> source = r.source.query(p.sourceQuery + " where 1=0");

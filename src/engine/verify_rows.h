@@ -33,14 +33,16 @@ namespace qm::engine {
 struct VerifyRequest {
     db::Session& source;
     db::Session& target;
-    std::string oracleName;  // the source table, as the copy reads it
-    std::string mySqlName;   // the target table
-    bool merged = false;     // the copy added to rows already in the target
+    std::string oracleName;         // the source table, as the copy reads it
+    std::string mySqlName;          // the target table
+    bool merged = false;            // the copy added to rows already in the target
+    std::string changeNumber = {};  // the source read as of it, as the copy read it
 };
 
 struct VerifyContext {
     std::function<void()> processEvents;  // lets the window handle pending events
     std::function<bool()> stopRequested;  // a confirmed Stop: throws Abort
+    std::string changeNumber = {};        // the source is read as of it ("" for now)
 };
 
 // The most differing rows named.

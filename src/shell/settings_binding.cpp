@@ -29,6 +29,7 @@ constexpr Binding kBindings[] = {
     {"chkuppercase", "nameuppercase"},
     {"chkskipindex", "skipindex"},
     {"chkverify", "verify"},
+    {"chkconstraints", "constraints"},
     {"edtjobs", "jobs"},
 };
 

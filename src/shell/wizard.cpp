@@ -1,6 +1,5 @@
 #include "shell/wizard.h"
 
-
 #include "engine/settings/user_settings.h"
 #include "platform/error.h"
 #include "shell/english_texts.h"
@@ -113,9 +112,10 @@ void Wizard::applyLanguage() {
         }
     }
     form_["btcreatebat"].text = "Create Shortcut File";
-    // The language table's lines are fixed; the verification box and the parallel jobs
-    // have their captions here.
+    // The language table's lines are fixed; the verification box, the constraints box and
+    // the parallel jobs have their captions here.
     form_["chkverify"].text = "Verify copied rows";
+    form_["chkconstraints"].text = "Keep keys and constraints";
     form_["Labeljobs"].text = "Parallel jobs:";
 }
 

@@ -101,6 +101,7 @@ void settingsPage(Form& f, const std::string& p) {
     f.add(K::CheckBox, "chkverify", p, {241, 240, 200, 17});
     label(f, "Labeljobs", p, {19, 275, 0, 13});
     edit(f, "edtjobs", p, {104, 271, 41, 21}).text = "1";
+    f.add(K::CheckBox, "chkconstraints", p, {241, 273, 200, 17}).checked = true;
     label(f, "Label25", p, {11, 64, 114, 13});
     Control& db = edit(f, "edtdatabase2", p, {23, 113, 146, 21});
     db.readOnly = true;

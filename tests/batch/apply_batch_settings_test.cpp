@@ -376,6 +376,7 @@ TEST_F(ApplyBatchSettingsTest, AFileThatCannotBeOpenedEndsTheProgramWithALog) {
     form->shutDown();
     auto expected = *storedBefore;
     expected["jobs"] = "1";
+    expected["constraints"] = "0";  // the store did not hold it either
     EXPECT_EQ(*fakes.settings.values(), expected);
 }
 

@@ -644,6 +644,7 @@ TEST_F(BatchProgramTest, TheBuildersLauncherRunsTheConversionWithSealedPasswords
     RecordingConnectionFactory connections;
     shell::Wizard wizard(ui, services, connections, {});
     wizard.start();
+    wizard["chkconstraints"].checked = false;  // the columns-only conversion
     shell::Form& w = wizard.form();
     w["edtport"].text = server().port;
     w["edtdatabase2"].text = database();

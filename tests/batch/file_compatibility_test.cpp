@@ -2,7 +2,10 @@
 // the shortcut builder's settings files and the per-user settings (tests/batch/files, each
 // written from the window state of the case of the same name below; the per-user ones as
 // key=value lines in the order they were stored). Today's program
-// writes them again byte for byte from the same window, and reads them back unchanged.
+// writes them again byte for byte from the same window, and reads them back unchanged,
+// with one line more: the "constraints" key, which came later. A window that starts
+// without saved settings has its box ticked; a file or store written before the key
+// existed reads as 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,6 +52,19 @@ Lines linesOf(const std::string& text) {
         }
     }
     return lines;
+}
+
+// `text` with the line "constraints=`value`" after the line of the key `after`, in the
+// text's own line ends.
+std::string withConstraintsKey(const std::string& text, const std::string& after, bool value) {
+    const size_t at = text.find("\n" + after + "=");
+    const size_t end = at == std::string::npos ? std::string::npos : text.find('\n', at + 1);
+    EXPECT_NE(end, std::string::npos) << "no line " << after;
+    if (end == std::string::npos)
+        return text;
+    const std::string eol = text[end - 1] == '\r' ? "\r\n" : "\n";
+    return text.substr(0, end + 1) + "constraints=" + (value ? "1" : "0") + eol +
+           text.substr(end + 1);
 }
 
 struct Case {
@@ -146,7 +162,9 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         auto w = window();
         c.window(*w);
         w->shutDown();
-        EXPECT_EQ(storedText(), fixture(std::string(c.name) + ".user-settings.txt"));
+        EXPECT_EQ(
+            storedText(),
+            withConstraintsKey(fixture(std::string(c.name) + ".user-settings.txt"), "jobs", true));
 
         shell::ShortcutBuilder builder(ui, fakes.services, "/usr/bin/quillmere");
         builder.openFrom(*w);
@@ -156,7 +174,8 @@ TEST_F(FileCompatibilityTest, TheSameWindowWritesTheSameFiles) {
         builder.createShortcut();
         ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
         const auto written = platform::replaceExtension(launcher, ".qmset");
-        const std::string before = fixture(std::string(c.name) + ".settings-file.txt");
+        const std::string before = withConstraintsKey(
+            fixture(std::string(c.name) + ".settings-file.txt"), "alltables", true);
 #ifdef _WIN32
         // Written in the ANSI code page there: the same lines once read.
         EXPECT_EQ(linesOf(platform::readTextFile(written)), linesOf(before));
@@ -179,7 +198,7 @@ TEST_F(FileCompatibilityTest, WhatTheFilesHoldIsReadBackUnchanged) {
         fakes.settings.set(stored);
         const std::string user = fixture(std::string(c.name) + ".user-settings.txt");
         window()->shutDown();
-        EXPECT_EQ(storedText(), user);
+        EXPECT_EQ(storedText(), withConstraintsKey(user, "jobs", false));
 
         // The settings file: its values read and written again give its lines.
         engine::KeyValueList file;
@@ -187,7 +206,9 @@ TEST_F(FileCompatibilityTest, WhatTheFilesHoldIsReadBackUnchanged) {
         file.loadFromText(text);
         engine::ConversionSettings settings;
         engine::readSettingsFile(file, fakes.secrets, {}, settings);
-        EXPECT_EQ(engine::settingsFileLines(settings, fakes.secrets), linesOf(text));
+        EXPECT_FALSE(settings.keepConstraints);
+        EXPECT_EQ(engine::settingsFileLines(settings, fakes.secrets),
+                  linesOf(withConstraintsKey(text, "alltables", false)));
     }
 }
 

@@ -39,6 +39,7 @@ ConversionSettings sampleSettings() {
     s.skipIndexes = true;
     s.upperCase = true;
     s.verify = true;
+    s.keepConstraints = true;
     s.jobs = "4";
     s.allTables = false;
     s.tables = {"EMP", "DEPT", "Ünïcødé=Tab"};
@@ -50,7 +51,7 @@ std::string fileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(SettingsFileLines, SixteenKeysInOrderThenTheTables) {
+TEST(SettingsFileLines, SeventeenKeysInOrderThenTheTables) {
     platform::MemorySecretProtector secrets;
     auto lines = settingsFileLines(sampleSettings(), secrets);
     EXPECT_EQ(lines,
@@ -71,6 +72,7 @@ TEST(SettingsFileLines, SixteenKeysInOrderThenTheTables) {
                                         "verify=1",
                                         "jobs=4",
                                         "alltables=0",
+                                        "constraints=1",
                                         "tables1=EMP",
                                         "tables2=DEPT",
                                         "tables3=Ünïcødé=Tab"}));
@@ -80,12 +82,12 @@ TEST(SettingsFileLines, TablesOnlyWithSelectedTables) {
     platform::MemorySecretProtector secrets;
     auto settings = sampleSettings();
     settings.allTables = true;
-    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 17u);
+    EXPECT_EQ(settingsFileLines(settings, secrets).size(), 18u);
     settings.allTables = false;
     settings.tables.clear();
     auto lines = settingsFileLines(settings, secrets);
-    EXPECT_EQ(lines.size(), 17u);
-    EXPECT_EQ(lines.back(), "alltables=0");
+    EXPECT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines.back(), "constraints=1");
 }
 
 TEST(SettingsFileLines, RefusesAValueThatWouldSplitIntoAnotherLine) {
@@ -116,7 +118,7 @@ TEST(SettingsFile, RoundTripThroughTheReader) {
 #endif
 
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 18u + settings.tables.size());
     EXPECT_EQ(list.value("tables3"), "Ünïcødé=Tab");
     // Every value comes back as it went, the passwords through their protection.
     ConversionSettings back;
@@ -141,7 +143,7 @@ TEST(SettingsFile, RealProtectionSurvivesTheFile) {
     EXPECT_EQ(bytes.find("tiger"), std::string::npos);
     EXPECT_EQ(bytes.find("p=ss;word"), std::string::npos);
     KeyValueList list = loadSettingsFile(path);
-    EXPECT_EQ(list.lineCount(), 17u + settings.tables.size());
+    EXPECT_EQ(list.lineCount(), 18u + settings.tables.size());
     EXPECT_EQ(secrets.unprotect(list.value("mysqlp")), settings.mysql.password);
     EXPECT_EQ(secrets.unprotect(list.value("oraclep")), settings.oracle.password);
 }

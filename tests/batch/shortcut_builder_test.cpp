@@ -89,7 +89,8 @@ protected:
                        "nameuppercase=1",
                        "verify=0",
                        "jobs=1",
-                       "alltables=" + alltables};
+                       "alltables=" + alltables,
+                       "constraints=1"};
         for (size_t i = 0; i < tables.size(); ++i)
             lines.push_back("tables" + std::to_string(i + 1) + "=" + tables[i]);
         return lines;

@@ -37,11 +37,13 @@ protected:
         makeWizard();
     }
 
-    // A window as at program start, connected by steps 2 and 3.
+    // A window as at program start, connected by steps 2 and 3. Keys and constraints are
+    // left to the tests that ask for them: the others show the columns-only conversion.
     void makeWizard() {
         form = std::make_unique<shell::Wizard>(ui, fakes.services, connections,
                                                shell::Wizard::Options{{}, "file:///help.html"});
         form->start();
+        (*this)["chkconstraints"].checked = false;
         (*this)["edtservice"].text = source.service();
         (*this)["edtdatabase"].text = database();
         (*this)["edtname"].text = server().user;

@@ -26,6 +26,7 @@ public:
             ui, fakes.services, connections,
             shell::Wizard::Options{{}, "file:///usr/share/quillmere/help.html"});
         form->start();
+        (*form)["chkconstraints"].checked = false;  // tests of it tick it themselves
         (*form)["edtservice"].text = service;
         (*form)["edtoracleusername"].text = "scott";
         (*form)["edtoraclepassword"].text = "tiger";

@@ -150,7 +150,7 @@ TEST_F(SavedSettingsTest, AStoredValueIsShownAsTheRulesSay) {
     }
 }
 
-TEST_F(SavedSettingsTest, TheEndWritesSixteenValuesInOrderEveryTime) {
+TEST_F(SavedSettingsTest, TheEndWritesSeventeenValuesInOrderEveryTime) {
     fakes.settings.setAbsent();
     start();
     (*this)["edtpassword"].text = "";
@@ -159,10 +159,11 @@ TEST_F(SavedSettingsTest, TheEndWritesSixteenValuesInOrderEveryTime) {
     std::vector<std::string> names;
     for (const auto& [name, value] : fakes.settings.writes()[0])
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"accessmode", "mysqldatabase", "mysqlu", "mysqlp",
-                                               "host", "port", "Character Set", "oracleh",
-                                               "oraclep", "oracleu", "processtable", "tabledefonly",
-                                               "nameuppercase", "skipindex", "verify", "jobs"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"accessmode", "mysqldatabase", "mysqlu", "mysqlp", "host",
+                                        "port", "Character Set", "oracleh", "oraclep", "oracleu",
+                                        "processtable", "tabledefonly", "nameuppercase",
+                                        "skipindex", "verify", "jobs", "constraints"}));
     // Empty passwords are protected like any other, so no stored password is ever plain.
     EXPECT_EQ(fakes.settings.values()->at("mysqlp"), fakes.secrets.protect(""));
 }
@@ -246,7 +247,7 @@ TEST_F(SavedSettingsTest, APasswordThatCannotBeProtectedIsNotWrittenAndTheErrorF
                   "The key file \"quillmere.key\" can be read by other users");
     }
     const Stored& written = *fakes.settings.values();
-    EXPECT_EQ(written.size(), 16u);
+    EXPECT_EQ(written.size(), 17u);
     EXPECT_EQ(written.at("mysqlp"), "");
     EXPECT_EQ(written.at("oraclep"), "");
     EXPECT_EQ(written.at("mysqldatabase"), "changed");

@@ -42,9 +42,12 @@ ExistingTable existingTableMode(int entry) {
 
 TableSettings tableSettings(const ConversionSettings& settings) {
     const bool named = characterSetIndex(settings.mysql.charset) > 0;
-    return {existingTableMode(settings.existingTables), !settings.skipIndexes,
-            !settings.definitionsOnly, named ? settings.mysql.charset : std::string(),
-            settings.verify};
+    return {existingTableMode(settings.existingTables),
+            !settings.skipIndexes,
+            !settings.definitionsOnly,
+            named ? settings.mysql.charset : std::string(),
+            settings.verify,
+            settings.keepConstraints};
 }
 
 RunPlan runPlanOf(const ConversionSettings& settings, const std::vector<std::string>& tables,

@@ -43,6 +43,9 @@ struct ConversionSettings {
     bool upperCase = true;
     bool skipIndexes = false;
     bool verify = false;
+    // Created tables get their keys, NOT NULL, defaults, checks, identity, comments and
+    // foreign keys. A settings file without the key converts as before it existed.
+    bool keepConstraints = false;
     std::string jobs = "1";  // as typed; checked when a run or a settings file needs it
     long long splitRows = RunPlan::kDefaultSplitRows;
     // The table choice of a settings file: every table, or the listed ones in their order.

@@ -12,7 +12,7 @@ using S = ConversionSettings;
 using K = SettingKind;
 }  // namespace
 
-const std::array<SettingKey, 18> kSettingKeys = {{
+const std::array<SettingKey, 19> kSettingKeys = {{
     {"accessmode", "accessmode", 0, 0, K::Entry, 2,
      [](S& s) -> SettingField { return &s.mysql.accessMode; }},
     {"mysqldatabase", "mysqldatabase", 1, 1, K::Text, 0,
@@ -39,6 +39,8 @@ const std::array<SettingKey, 18> kSettingKeys = {{
     {"skipindex", "skipindex", 13, 12, K::Flag, 0,
      [](S& s) -> SettingField { return &s.skipIndexes; }},
     {"verify", "verify", 14, 14, K::Flag, 0, [](S& s) -> SettingField { return &s.verify; }},
+    {"constraints", "constraints", 16, 17, K::Flag, 0,
+     [](S& s) -> SettingField { return &s.keepConstraints; }},
     {"jobs", "jobs", 15, 15, K::Jobs, 0, [](S& s) -> SettingField { return &s.jobs; }},
     {nullptr, "split_rows", -1, -1, K::Rows, 0, [](S& s) -> SettingField { return &s.splitRows; }},
     {nullptr, "alltables", -1, 16, K::Flag, 0, [](S& s) -> SettingField { return &s.allTables; }},

@@ -43,7 +43,7 @@ struct SettingKey {
     bool* (*unreadable)(ConversionSettings&) = nullptr;
 };
 
-extern const std::array<SettingKey, 18> kSettingKeys;
+extern const std::array<SettingKey, 19> kSettingKeys;
 
 // The rows the per-user store / a settings file writes, in the order it writes them.
 std::vector<const SettingKey*> userWrittenKeys();
