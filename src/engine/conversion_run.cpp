@@ -313,12 +313,15 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
         t.table = prepareTable(T, N, plan_.table, window, *t.lines);
         if (t.table.copiesRows) {
             // Ranges pay only into a table whose rows load into its clustered key: one that
-            // was there with its key, or one created with its primary key.
-            const bool keyed = pick.jobs > 1 && (t.table.merged || t.table.created) &&
+            // was there with its key, or one created with its primary key. Such a table is
+            // cut for every job; the jobs free now take their ranges at once, and the rest
+            // wait for the jobs that finish once no whole table is left to start.
+            const bool keyed = pool_.size() > 1 && (t.table.merged || t.table.created) &&
                                hasClusteredKey(window.mysql.session(), N);
-            const RangePlan ranges = planRanges(window.oracle.source(), T, sizes_[pick.index],
-                                                rangesWorthCopying(pick.jobs, keyed),
-                                                plan_.splitRows, plan_.table.changeNumber);
+            const RangePlan ranges =
+                planRanges(window.oracle.source(), T, sizes_[pick.index],
+                           rangesWorthCopying(keyed ? pool_.size() : pick.jobs, keyed),
+                           plan_.splitRows, plan_.table.changeNumber);
             if (const std::string line = rangePlanLine(T, ranges); !line.empty())
                 t.lines->append(line);
             t.lines->append(insertStartLine(N));
@@ -329,10 +332,14 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
                 pool_.submit([this, &t](JobSpace& job) { wholeTable(t, job); });
             } else {
                 for (size_t i = 0; i < ranges.conditions.size(); ++i) {
-                    pool_.submit([this, &t, condition = ranges.conditions[i],
-                                  name = ranges.names[i]](JobSpace& job) {
+                    JobPool::Task task = [this, &t, condition = ranges.conditions[i],
+                                          name = ranges.names[i]](JobSpace& job) {
                         range(t, condition, name, job);
-                    });
+                    };
+                    if (i < pick.jobs)
+                        pool_.submit(std::move(task));
+                    else
+                        pool_.submitLater(std::move(task));
                 }
             }
             return;
@@ -397,6 +404,10 @@ void Scheduler::run(RunOutcome& outcome) {
             stopping = true;
             stopAll_ = true;
         }
+        // The ranges kept back go to the jobs once no table is left to start (or to end
+        // at once, when the run stops).
+        if (stopping || order.left() == 0)
+            pool_.releaseLater();
         if (!stopping && order.left() > 0 && pool_.jobFree()) {
             const TableOrder::Pick pick = *order.next(pool_.freeJobs());
             auto& t = *tables_.emplace_back(std::make_unique<TableRun>());

@@ -22,6 +22,7 @@ JobPool::~JobPool() {
         const std::lock_guard lock(mutex_);
         closing_ = true;
         queue_.clear();
+        later_.clear();
     }
     taskQueued_.notify_all();
     threads_.clear();  // joins
@@ -41,17 +42,42 @@ void JobPool::submit(Task task) {
     taskQueued_.notify_one();
 }
 
+void JobPool::submitLater(Task task) {
+    if (onCallersThread()) {
+        submit(std::move(task));
+        return;
+    }
+    bool released = false;
+    {
+        const std::lock_guard lock(mutex_);
+        later_.push_back(std::move(task));
+        released = released_;
+    }
+    if (released)
+        taskQueued_.notify_one();
+}
+
+void JobPool::releaseLater() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (released_)
+            return;
+        released_ = true;
+    }
+    taskQueued_.notify_all();
+}
+
 size_t JobPool::freeJobs() const {
     const std::lock_guard lock(mutex_);
     // Counted from the tasks, not from the workers waiting: a worker that has not reached
     // its wait yet (just started, or just done) is free all the same.
-    const size_t taken = queue_.size() + running_;
+    const size_t taken = queue_.size() + running_ + (released_ ? later_.size() : 0);
     return spaces_.size() > taken ? spaces_.size() - taken : 0;
 }
 
 bool JobPool::busy() const {
     const std::lock_guard lock(mutex_);
-    return running_ > 0 || !queue_.empty();
+    return running_ > 0 || !queue_.empty() || !later_.empty();
 }
 
 void JobPool::waitForProgress(std::chrono::milliseconds longest) {
@@ -89,11 +115,13 @@ void JobPool::run(Task& task, JobSpace& job) {
 void JobPool::work(JobSpace& job) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        taskQueued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        taskQueued_.wait(
+            lock, [this] { return closing_ || !queue_.empty() || (released_ && !later_.empty()); });
         if (closing_)
             return;
-        Task task = std::move(queue_.front());
-        queue_.pop_front();
+        std::deque<Task>& from = !queue_.empty() ? queue_ : later_;
+        Task task = std::move(from.front());
+        from.pop_front();
         ++running_;
         lock.unlock();
         run(task, job);

@@ -43,6 +43,12 @@ public:
 
     // Queues a task at the end of the queue.
     void submit(Task task);
+    // Keeps a task back until releaseLater(): a job takes it only when no task of the queue
+    // waits. The ranges of a table beyond those its first jobs copy wait so, for the jobs
+    // that finish once no whole table is left. On the caller's thread it runs at once.
+    void submitLater(Task task);
+    // From now on the tasks kept back are taken like the others (and counted by freeJobs).
+    void releaseLater();
     // True when a job has no task: none running on it and none queued for it.
     bool jobFree() const { return freeJobs() > 0; }
     // How many jobs have no task.
@@ -65,6 +71,8 @@ private:
     std::condition_variable taskQueued_;
     std::condition_variable taskEnded_;
     std::deque<Task> queue_;
+    std::deque<Task> later_;  // kept back until released_
+    bool released_ = false;
     size_t running_ = 0;
     bool ended_ = false;  // a task ended since the last waitForProgress
     bool closing_ = false;

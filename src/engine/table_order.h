@@ -3,8 +3,11 @@
 //
 // Whole tables first, largest first (by the source's own row figure): N jobs copy N
 // different tables, each into a target table of its own, which the server takes in
-// parallel. Only at the tail of the run, when fewer tables are left than free jobs, may a
-// table take more than one job, and then only where more writers into one table help.
+// parallel. More writers into one table help only where its rows load into a clustered
+// key (see below): such a table is cut into ranges for every job, the jobs free when it
+// starts take their ranges at once (more of them at the tail, when fewer tables are left
+// than free jobs), and its other ranges wait for the jobs that finish once no whole table
+// is left to start. A table without such a key is copied in one stream.
 // Measured on MariaDB 10.11 (15 cores, 2 M rows, bench/): into a table without a key, as
 // every table the run creates is while its rows load (its indexes follow them), 2, 4 and 8
 // LOAD DATA streams at once gave 0.77, 0.76 and 0.70 times one stream, since every row

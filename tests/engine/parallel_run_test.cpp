@@ -192,8 +192,9 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     sourceTable("BAD", 4000);
     source.addIndex("BAD_PK", "BAD", "UNIQUE", {"ID"});
     source.exec("update BAD set NAME = '" + std::string(41, 'x') + "' where ID = 3333");
-    // Two tables, three jobs: the larger, BAD, takes the spare job and, merged into a
-    // target with its primary key, is cut.
+    // Two tables, three jobs: the larger, BAD, merged into a target with its primary key,
+    // is cut for all three; the spare job takes a range at once, and the third range waits
+    // for a job until GOOD has one.
     exec("create table `BAD` (`ID` decimal(10,0) primary key, `NAME` varchar(40)) engine=InnoDB");
     useJobs(3);
     (*this)["processtable"].itemIndex = 1;  // Merge
@@ -212,7 +213,7 @@ TEST_F(ParallelRunTest, ARefusalInOneRangeFailsOnlyThatTableWithTrueCounts) {
     ASSERT_GE(lines.end() - insert, 4);
     const std::string refusal = insert[1];
     EXPECT_TRUE(refusal.starts_with("Data too long for column 'NAME'")) << refusal;
-    EXPECT_NE(refusal.find("of table BAD, in the range \"ID\" >= 2001"), std::string::npos)
+    EXPECT_NE(refusal.find("of table BAD, in the range \"ID\" >= 2667"), std::string::npos)
         << refusal;
     EXPECT_EQ(insert[2], refusal);
     EXPECT_EQ(insert[3], "");
