@@ -18,4 +18,4 @@ cmake --build "$build" -j2 --target test_engine_mysql sample_schema
 # halt_on_error: the first race ends the test process, so ctest sees it fail.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 ctest --test-dir "$build" --output-on-failure --timeout 900 \
-    -R 'mysql_server_|test_engine_mysql\.(insert_path\.)?(ParallelRunTest|CopyRowsTest|VerifyRowsTest|SampleSchemaTest)\.'
+    -R 'mysql_server_|test_engine_mysql\.(insert_path\.)?(ParallelRunTest|CopyRowsTest|VerifyRowsTest|SampleSchemaTest|KeysAndConstraintsTest|JobPoolTest)\.'

@@ -445,9 +445,13 @@ void Scheduler::run(RunOutcome& outcome) {
 
 // The foreign keys, once every table's rows are in; a key that fails fails its table.
 void createKeys(const KeptConstraints& kept, const Scheduler& scheduler, TableWorkspace& window,
-                RunLog& log, RunOutcome& outcome) {
+                RunObserver& observer, RunOutcome& outcome) {
     const std::map<std::string, std::string> failed = createForeignKeys(
-        kept.foreignKeys, scheduler.created(), scheduler.converted(), window.mysql.session(), log);
+        kept.foreignKeys, scheduler.created(), scheduler.converted(), window.mysql.session(),
+        observer.log(), [&observer] {
+            observer.pumpEvents();
+            return observer.interruptRequested() || observer.stopRequested();
+        });
     for (TableOutcome& table : outcome.tables) {
         const auto it = failed.find(table.oracleName);
         if (it == failed.end())
@@ -565,7 +569,7 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
         return outcome;
     if (plan.table.kept && !plan.table.kept->foreignKeys.keys.empty()) {
         if (outcome.end == RunOutcome::End::Completed) {
-            createKeys(*plan.table.kept, scheduler, connections.window, log, outcome);
+            createKeys(*plan.table.kept, scheduler, connections.window, observer, outcome);
         } else {
             log.append("The foreign keys were not created: the run did not take every table");
             log.append("");

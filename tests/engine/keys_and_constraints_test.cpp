@@ -307,6 +307,27 @@ TEST_F(KeysAndConstraintsTest, EveryKindArrivesOrIsNamedWithOneJobAndWithThree) 
     }
 }
 
+// A confirmed Stop while the foreign keys are made: the keys left are not made, and their
+// tables do not count as converted.
+TEST_F(KeysAndConstraintsTest, AStopAmongTheForeignKeysLeavesTheRestAndSaysSo) {
+    ui.answers.push_back(true);
+    bool pressed = false;
+    ui.onProcessEvents = [&] {
+        if (!pressed && form->runLog().last() == "Create foreign keys... ") {
+            pressed = true;
+            form->click("btcancel");
+        }
+    };
+    run(1);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(logHas("Operation aborted")) << text::join(logLines(), "\n");
+    EXPECT_TRUE(logHas("Create foreign keys...0 of 6 created"));
+    EXPECT_EQ(one("select count(*) from information_schema.referential_constraints where "
+                  "constraint_schema = database()"),
+              "0");
+    EXPECT_GE(form->failedTables(), 4);  // CHILD, EMP, DEPT, ORPHANS
+}
+
 // Unticked, the same schema converts as it always did: columns, types and unique indexes.
 TEST_F(KeysAndConstraintsTest, WithTheBoxUntickedTheTablesHaveTheirColumnsAndIndexesOnly) {
     form->form().setItemIndex("processtable", 0);

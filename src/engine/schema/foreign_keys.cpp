@@ -234,7 +234,8 @@ ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vecto
 std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                                                      const std::set<std::string>& created,
                                                      const std::set<std::string>& converted,
-                                                     db::Session& mysql, RunLog& log) {
+                                                     db::Session& mysql, RunLog& log,
+                                                     const std::function<bool()>& stopping) {
     std::map<std::string, std::string> failed;
     std::vector<const ForeignKey*> keys;
     for (const ForeignKey& fk : plan.keys) {
@@ -253,7 +254,13 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
         return failed;
     log.append("Create foreign keys... ");
     size_t made = 0;
+    bool stopped = false;
     for (const ForeignKey* fk : keys) {
+        stopped = stopped || stopping();
+        if (stopped) {
+            failed.emplace(fk->childTable, Abort().what());
+            continue;
+        }
         std::optional<std::string> failure;
         try {
             if (const std::optional<std::string> values = orphan(*fk, mysql)) {
@@ -287,6 +294,8 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
             failed.emplace(fk->childTable, *failure);
         }
     }
+    if (stopped)
+        log.append(Abort().what());
     if (made == keys.size())
         log.replaceLast("Create foreign keys...Done");
     else

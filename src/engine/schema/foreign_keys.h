@@ -58,10 +58,13 @@ ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vecto
 
 // Makes the keys whose child table the run created and whose two tables converted
 // (`created`, `converted`: Oracle names). Returns the child tables of the keys that failed,
-// each with its first failure's message.
+// each with its first failure's message. `stopping` is asked before each key (and lets the
+// window handle its events): once it says so, the keys left are not made and their tables
+// fail with "Operation aborted".
 std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                                                      const std::set<std::string>& created,
                                                      const std::set<std::string>& converted,
-                                                     db::Session& mysql, RunLog& log);
+                                                     db::Session& mysql, RunLog& log,
+                                                     const std::function<bool()>& stopping);
 
 }  // namespace qm::engine
