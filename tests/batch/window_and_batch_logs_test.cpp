@@ -69,7 +69,10 @@ protected:
             if (line.starts_with("Create table ") || line.starts_with("Drop table ") ||
                 line.starts_with("Skip table "))
                 blocks.emplace_back();
-            if (line == engine::kRunCompletedLine)
+            // The run's last steps: the foreign keys, then the closing lines.
+            if (line == engine::kRunCompletedLine ||
+                (line.starts_with("Create foreign keys") &&
+                 (blocks.empty() || !blocks.back().front().starts_with("Create foreign keys"))))
                 blocks.emplace_back(), tail = {};
             (blocks.empty() ? head : blocks.back()).push_back(line);
         }
@@ -98,8 +101,10 @@ protected:
     }
 
     void dropTables() {
+        session().execute("set foreign_key_checks = 0");  // the tables refer to each other
         for (const std::string& table : tablesInMySql())
             session().execute("drop table `" + table + "`");
+        session().execute("set foreign_key_checks = 1");
     }
 
     FakeServices fakes{root / "Ferrowick"};
@@ -107,12 +112,14 @@ protected:
 };
 
 TEST_F(WindowAndBatchLogsTest, BothWaysWriteTheSameLog) {
-    for (const char* jobs : {"1", "3"}) {
-        SCOPED_TRACE(std::string("jobs=") + jobs);
+    for (const auto& [jobs, constraints] :
+         {std::pair{"1", false}, {"3", false}, {"1", true}, {"3", true}}) {
+        SCOPED_TRACE(std::string("jobs=") + jobs + (constraints ? ", constraints" : ""));
         engine::ConversionSettings s = settings();
         s.oracle.service = "sqlite:" + platform::utf8Of(QM_SAMPLE_SCHEMA);
         s.jobs = jobs;
         s.verify = true;
+        s.keepConstraints = constraints;
         writeSettings(s, fakes.secrets);
 
         dropTables();
@@ -125,6 +132,9 @@ TEST_F(WindowAndBatchLogsTest, BothWaysWriteTheSameLog) {
             std::find(window.begin(), window.end(),
                       "Wizard has migrated your Oracle database to MySQL server successfully."),
             window.end());
+        EXPECT_EQ(std::find(window.begin(), window.end(), "Create foreign keys...Done") !=
+                      window.end(),
+                  constraints);
         if (std::string(jobs) == "1")
             EXPECT_EQ(firstDifference(batch, window), "");
         else
