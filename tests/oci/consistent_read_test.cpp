@@ -7,24 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "oci/wizard_fixture.h"
+#include "oci/oci_mysql_fixture.h"
 #include "platform/text.h"
-#include "support/mysql_server.h"
 
 namespace qm::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class ConsistentReadTest : public MySqlServer {
+class ConsistentReadTest : public OciToMySqlTest {
 protected:
     void SetUp() override {
-        MySqlServer::SetUp();
+        OciToMySqlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        FakeClient::get().reset();
-        db.addUser("SCOTT", "tiger");
-        wizard.connections.realMySql = true;
         db.addTable("DEPT",
                     {{"DEPTNO", "NUMBER(2)", std::nullopt, false}, {"DNAME", "VARCHAR2(14)"}});
         db.addTable("EMP", {{"EMPNO", "NUMBER(4)", std::nullopt, false},
@@ -42,22 +38,11 @@ protected:
             "insert into EMP values (7369, 20, '1980-12-17 00:00:00'),"
             " (7499, 10, '1981-02-20 00:00:00'), (7521, null, '1981-02-22 00:00:00')");
     }
-    void TearDown() override {
-        wizard.form.reset();
-        EXPECT_EQ(FakeClient::get().liveHandles(), 0) << "OCI handles still alive";
-        MySqlServer::TearDown();
-    }
-
     void convert(int jobs) {
-        shell::Wizard& form = wizard.make(db.file().string());
-        wizard["edtdatabase"].text = database();
-        wizard["edtname"].text = server().user;
-        wizard["edtpassword"].text = server().password;
-        wizard["edtport"].text = server().port;
+        shell::Wizard& form = connectedWizard();
         wizard["chkconstraints"].checked = true;
         wizard["chkverify"].checked = true;
         wizard["edtjobs"].text = std::to_string(jobs);
-        form.form().setItemIndex("accessmode", 0);
         form.form().setItemIndex("processtable", 0);
         wizard.goToStep(5);
         ASSERT_EQ(form.step(), 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
@@ -77,10 +62,6 @@ protected:
         const std::unique_ptr<db::Cursor> c = session().query(sql);
         return c->fetch() ? c->value(0).asInteger() : -1;
     }
-
-    ScratchDir scratch;
-    FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
-    OciWizard wizard{scratch.path() / "Ferrowick"};
 };
 
 TEST_F(ConsistentReadTest, EveryReadOfEveryJobIsAtTheRunsChangeNumber) {

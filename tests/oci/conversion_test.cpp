@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "oci/all_types.h"
-#include "oci/wizard_fixture.h"
+#include "oci/oci_mysql_fixture.h"
 #include "platform/text.h"
-#include "support/mysql_server.h"
 #include "support/sample_source.h"
 
 namespace qm::test {
@@ -23,32 +22,11 @@ const std::string& kBlob = allTypesBlob();
 const std::string kLongText = repeatText("a LONG text ☃ ", 2000);
 const std::string kLongRaw = repeatText("raw ☃ bytes ", 1000);  // mediumtext takes valid UTF-8
 
-class OracleToMySqlTest : public MySqlServer {
+class OracleToMySqlTest : public OciToMySqlTest {
 protected:
-    void SetUp() override {
-        MySqlServer::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        FakeClient::get().reset();
-        db.addUser("SCOTT", "tiger");
-        wizard.connections.realMySql = true;
-    }
-
-    void TearDown() override {
-        wizard.form.reset();
-        EXPECT_EQ(FakeClient::get().liveHandles(), 0) << "OCI handles still alive";
-        EXPECT_EQ(FakeClient::get().leakedHandles(), 0) << "OCI handles left to their parent";
-        MySqlServer::TearDown();
-    }
-
     // Runs the wizard from step 1 to the end of the conversion of `tables`.
     void convert(const Lines& tables) {
-        shell::Wizard& form = wizard.make(db.file().string());
-        wizard["edtdatabase"].text = database();
-        wizard["edtname"].text = server().user;
-        wizard["edtpassword"].text = server().password;
-        wizard["edtport"].text = server().port;
-        form.form().setItemIndex("accessmode", 0);
+        shell::Wizard& form = connectedWizard();
         form.form().setComboText("cbcharset", "utf8mb4");
         wizard.goToStep(5);
         ASSERT_EQ(form.step(), 5) << (wizard.ui.errors.empty() ? "" : wizard.ui.errors[0]);
@@ -74,10 +52,6 @@ protected:
         }
         return out;
     }
-
-    ScratchDir scratch;
-    FakeOracleDb db{scratch.path() / "fake-oracle.sqlite"};
-    OciWizard wizard{scratch.path() / "Ferrowick"};
 };
 
 TEST_F(OracleToMySqlTest, EveryTypeOfTheTypeTableArrivesIntact) {
