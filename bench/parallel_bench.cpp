@@ -1,7 +1,8 @@
 // parallel_bench: quillmere-batch copying tables at widths k = 1, 2, 4, 8 (jobs) against k
 // LOAD DATA LOCAL streams at once of the same rows; k streams into one table, with and
 // without its key, which tells how many writers one table takes; and a table with five
-// indexes built after its rows against the same table filled with its indexes in place.
+// indexes built after its rows against the same table filled with its indexes in place;
+// and, when asked for, a primary key made before the rows against one added after them.
 // One run, one server. See bench/README.md.
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "bench/parallel_context.h"
 #include "bench/parallel_options.h"
 #include "bench/parallel_report.h"
+#include "bench/primary_key_case.h"
 #include "bench/sales_case.h"
 #include "bench/width_cases.h"
 #include "bench/width_report.h"
@@ -75,7 +77,7 @@ int run(const ParallelOptions& o) {
     ParallelContext context(o);
     const std::string loadAtStart = loadAverage();
     const std::string startedAt = utcNow();
-    std::vector<std::variant<WidthSection, ReportSection>> sections;
+    std::vector<std::variant<WidthSection, ReportSection, KeySection>> sections;
     if (o.parts.contains("equal"))
         sections.emplace_back(measureWidths(context, equalTables(o.rows), widths, cores));
     if (o.parts.contains("uneven"))
@@ -86,6 +88,8 @@ int run(const ParallelOptions& o) {
         sections.emplace_back(measureWriters(context, widths, cores));
     if (o.parts.contains("sales"))
         sections.emplace_back(measureSales(context));
+    if (o.parts.contains("primary-key"))
+        sections.emplace_back(measurePrimaryKey(context, cores));
     const std::string loadAtEnd = loadAverage();
 
     std::printf(
@@ -100,6 +104,8 @@ int run(const ParallelOptions& o) {
     for (const auto& section : sections) {
         if (const auto* widthSection = std::get_if<WidthSection>(&section)) {
             printWidthSection(*widthSection);
+        } else if (const auto* keySection = std::get_if<KeySection>(&section)) {
+            printKeySection(*keySection);
         } else {
             printSection(std::get<ReportSection>(section));
         }

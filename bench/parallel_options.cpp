@@ -12,7 +12,8 @@ constexpr const char* kUsage =
     "usage: parallel_bench --server-env FILE --program FILE --work DIR [--rows N]\n"
     "                      [--small-rows N] [--big-rows N] [--writers-rows N]\n"
     "                      [--sales-rows N] [--widths LIST] [--split-rows N] [--repeat N]\n"
-    "                      [--only LIST] [--index-build each|alter] [--keep-tables]\n"
+    "                      [--only LIST] [--index-build each|alter] [--key-cases LIST]\n"
+    "                      [--key-without-program] [--keep-tables]\n"
     "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
     "  --program FILE     the quillmere-batch to measure\n"
     "  --work DIR         where the sources, LOAD DATA files, settings files and logs go\n"
@@ -27,9 +28,15 @@ constexpr const char* kUsage =
     "  --split-rows N     the program's split_rows in the equal, uneven and big parts\n"
     "                     (default: the program's own)\n"
     "  --repeat N         every measurement N times; the median time is reported (default 1)\n"
-    "  --only LIST        some of equal,uneven,big,writers,sales (default all)\n"
+    "  --only LIST        some of equal,uneven,big,writers,sales,primary-key (default all\n"
+    "                     but primary-key)\n"
     "  --index-build      the sales yardstick's indexes: one CREATE INDEX each (each, the\n"
     "                     statements the program issues) or one ALTER TABLE (alter)\n"
+    "  --key-cases LIST   the tables of the primary-key part, SHAPE:ROWS each, SHAPE one of\n"
+    "                     sales, typical, sales-shuffled, typical-shuffled (default\n"
+    "                     sales:1000000,typical:1000000,typical-shuffled:1000000,\n"
+    "                     typical:3000000,typical-shuffled:3000000)\n"
+    "  --key-without-program  the primary-key part without quillmere-batch's own copies\n"
     "  --keep-tables      leave the last tables of each part in the database\n";
 
 int64_t positiveNumber(std::string_view text, std::string_view option) {
@@ -66,6 +73,30 @@ std::vector<int> widthList(std::string_view text, std::string_view option) {
         widths.insert(static_cast<int>(n));
     }
     return {widths.begin(), widths.end()};
+}
+
+// "typical-shuffled:1000000,sales:500000".
+std::vector<KeyCase> keyCaseList(std::string_view text, std::string_view option) {
+    std::vector<KeyCase> cases;
+    for (const std::string& item : split(text, ',')) {
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos)
+            throw std::invalid_argument(std::string(option) + " takes SHAPE:ROWS, not '" + item +
+                                        "'");
+        std::string shape = item.substr(0, colon);
+        bool shuffled = false;
+        if (constexpr std::string_view kShuffled = "-shuffled"; shape.ends_with(kShuffled)) {
+            shuffled = true;
+            shape.resize(shape.size() - kShuffled.size());
+        }
+        if (shape != "sales" && shape != "typical")
+            throw std::invalid_argument(std::string(option) +
+                                        ": the shapes are sales and typical, not '" +
+                                        item.substr(0, colon) + "'");
+        cases.push_back(
+            {shape, positiveNumber(std::string_view(item).substr(colon + 1), option), shuffled});
+    }
+    return cases;
 }
 
 }  // namespace
@@ -106,7 +137,8 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
             for (const std::string& part : split(value(), ',')) {
                 if (!kParallelParts.contains(part))
                     throw std::invalid_argument(
-                        "--only takes equal, uneven, big, writers and sales, not '" + part + "'");
+                        "--only takes equal, uneven, big, writers, sales and primary-key, not '" +
+                        part + "'");
                 o.parts.insert(part);
             }
         } else if (arg == "--index-build") {
@@ -118,6 +150,10 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
             } else {
                 throw std::invalid_argument("--index-build takes each or alter");
             }
+        } else if (arg == "--key-cases") {
+            o.keyCases = keyCaseList(value(), arg);
+        } else if (arg == "--key-without-program") {
+            o.keyProgram = false;
         } else if (arg == "--keep-tables") {
             o.keepTables = true;
         } else {

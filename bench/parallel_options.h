@@ -14,8 +14,21 @@ namespace qm::bench {
 // the statements the program issues, or all of them in one ALTER TABLE.
 enum class IndexBuild { OneStatementEach, OneAlterTable };
 
-// The parts of a run, as --only names them.
-inline const std::set<std::string> kParallelParts = {"equal", "uneven", "big", "writers", "sales"};
+// The parts of a run, as --only names them, and those a run without --only measures.
+inline const std::set<std::string> kParallelParts = {"equal",   "uneven", "big",
+                                                     "writers", "sales",  "primary-key"};
+inline const std::set<std::string> kDefaultParallelParts = {"equal", "uneven", "big", "writers",
+                                                            "sales"};
+
+// One table of the primary-key part: the rows of `shape` ("typical", or "sales" in its keyed
+// form), in key order or shuffled, as --key-cases names them ("typical-shuffled:1000000").
+struct KeyCase {
+    std::string shape;
+    int64_t rows = 0;
+    bool shuffled = false;
+
+    friend bool operator==(const KeyCase&, const KeyCase&) = default;
+};
 
 struct ParallelOptions {
     std::filesystem::path serverEnv;
@@ -29,8 +42,14 @@ struct ParallelOptions {
     std::vector<int> widths = {1, 2, 4, 8};  // rising, each once
     std::optional<int64_t> splitRows;        // the program's split_rows in the three cases
     int64_t repeat = 1;
-    std::set<std::string> parts = kParallelParts;
+    std::set<std::string> parts = kDefaultParallelParts;
     IndexBuild indexBuild = IndexBuild::OneStatementEach;
+    std::vector<KeyCase> keyCases = {{"sales", 1'000'000, false},
+                                     {"typical", 1'000'000, false},
+                                     {"typical", 1'000'000, true},
+                                     {"typical", 3'000'000, false},
+                                     {"typical", 3'000'000, true}};
+    bool keyProgram = true;  // the primary-key part runs the program too
     bool keepTables = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/row_values.h"
 
@@ -49,7 +51,8 @@ void setNumber(std::optional<std::string>& field, int64_t value) {
     setText(field, std::to_string(value));
 }
 
-void makeFields(int64_t id, RowFields& fields) {
+// Sale `id`'s seven values into fields[first] and the six after it.
+void fillSale(int64_t id, RowFields& fields, size_t first) {
     thread_local std::string text;
     const uint64_t h = mix(static_cast<uint64_t>(id));
     const int64_t product = 13 + static_cast<int64_t>(h % kSalesProducts);
@@ -68,17 +71,27 @@ void makeFields(int64_t id, RowFields& fields) {
     if ((q >> 16) % 4 == 0)
         amountCents -= amountCents * static_cast<int64_t>((q >> 24) % 16) / 100;
 
-    fields.resize(7);
-    setNumber(fields[0], product);
-    setNumber(fields[1], customer);
+    fields.resize(first + 7);
+    std::optional<std::string>* sale = fields.data() + first;
+    setNumber(sale[0], product);
+    setNumber(sale[1], customer);
     formatDateTime(kFirstDay + day * 86400, text);
-    setText(fields[2], text);
-    setNumber(fields[3], channel);
-    setNumber(fields[4], promotion);
+    setText(sale[2], text);
+    setNumber(sale[3], channel);
+    setNumber(sale[4], promotion);
     formatDecimal(quantity * 100, 2, text);
-    setText(fields[5], text);
+    setText(sale[5], text);
     formatDecimal(amountCents, 2, text);
-    setText(fields[6], text);
+    setText(sale[6], text);
+}
+
+void makeFields(int64_t id, RowFields& fields) {
+    fillSale(id, fields, 0);
+}
+
+void makeKeyedFields(int64_t id, RowFields& fields) {
+    fillSale(id, fields, 1);
+    setNumber(fields[0], id);
 }
 
 const std::vector<SourceColumn>& salesColumns() {
@@ -107,8 +120,21 @@ std::vector<SourceIndex> salesIndexes() {
 }  // namespace
 
 const TableShape& salesShape() {
-    static const TableShape shape{"sales", kSalesSourceTable, salesColumns(), makeFields,
-                                  salesIndexes()};
+    static const TableShape shape{"sales",    kSalesSourceTable, salesColumns(),
+                                  makeFields, salesIndexes(),    ""};
+    return shape;
+}
+
+const TableShape& keyedSalesShape() {
+    static const TableShape shape = [] {
+        std::vector<SourceColumn> columns = {
+            {kSalesRowIdColumn, "NUMBER", 22, std::nullopt, std::nullopt}};
+        const std::vector<SourceColumn>& sale = salesColumns();
+        columns.insert(columns.end(), sale.begin(), sale.end());
+        return TableShape{
+            "sales-keyed",    kSalesSourceTable, std::move(columns), makeKeyedFields, {},
+            kSalesRowIdColumn};
+    }();
     return shape;
 }
 

@@ -9,6 +9,10 @@
 // after day and read back in that order; the other dimensions are spread by a hash of the
 // row number, unevenly where the original is (most sales go without a promotion, over
 // the direct channel).
+//
+// SH.SALES has no primary key, and its five dimensions together do not tell its rows
+// apart. Its keyed form (keyedSalesShape) puts a row id before them, SALE_ID, numbered
+// from 1 as a sequence fills it: the key a SALES table with a primary key has.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,8 @@ namespace qm::bench {
 
 // The source table's name.
 inline constexpr const char* kSalesSourceTable = "SALES";
+// The row id of the keyed form.
+inline constexpr const char* kSalesRowIdColumn = "SALE_ID";
 
 inline constexpr int kSalesProducts = 72;
 inline constexpr int kSalesCustomers = 7000;

@@ -180,7 +180,8 @@ void writeRows(sqlite3* db, const SourceTable& t) {
     Statement insert = prepare(db, "insert into \"" + t.name + "\" values(" + placeholders + ")");
     sqlite3_stmt* st = insert.get();
     RowFields fields;
-    for (int64_t id = 1; id <= t.rows; ++id) {
+    for (int64_t position = 0; position < t.rows; ++position) {
+        const int64_t id = t.order.empty() ? position + 1 : t.order[static_cast<size_t>(position)];
         shape.makeRow(id, fields);
         for (size_t i = 0; i < shape.columns.size(); ++i)
             bindField(st, static_cast<int>(i) + 1, shape.columns[i], fields[i]);
@@ -204,6 +205,8 @@ void writeSampleSource(const std::filesystem::path& file, const std::vector<Sour
     for (const SourceTable& t : tables) {
         if (t.rows < 1)
             throw std::invalid_argument("the source needs at least one row");
+        if (!t.order.empty() && t.order.size() != static_cast<size_t>(t.rows))
+            throw std::invalid_argument("the order of " + t.name + " is not of its rows");
     }
     std::filesystem::remove(file);
     Database db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

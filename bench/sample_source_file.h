@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,13 @@ namespace qm::bench {
 void writeSampleSource(const std::filesystem::path& file, const TableShape& shape, int64_t rows);
 
 // One table of a file of several: rows 1 to `rows` of `shape` under the name `name`, so
-// that tables of one shape can share a file.
+// that tables of one shape can share a file. With `order`, the rows go in in that order (the
+// order a full scan returns them in), which must hold each of the ids 1 to `rows` once.
 struct SourceTable {
     const TableShape* shape = nullptr;
     std::string name;
     int64_t rows = 0;
+    std::span<const int64_t> order = {};
 };
 
 // Writes a new file at `file` (replacing one that is there) with these tables, in this

@@ -35,8 +35,11 @@ std::string valueDifference(const std::optional<std::string>& made,
 
 void checkStoredRows(BenchClient& client, const TableShape& shape, const std::string& table,
                      const std::vector<int64_t>& ids) {
+    if (shape.key.empty())
+        throw std::logic_error("the rows of " + shape.sourceTable + " have no id to select by");
     const std::string head = "SELECT " + mysqlColumnList(shape) + " FROM " +
-                             engine::mysqlName(table) + " WHERE " + engine::mysqlName("ID") + " = ";
+                             engine::mysqlName(table) + " WHERE " + engine::mysqlName(shape.key) +
+                             " = ";
     RowFields made;
     for (int64_t id : ids) {
         shape.makeRow(id, made);

@@ -56,8 +56,11 @@ Fingerprint operator+(const Fingerprint& a, const Fingerprint& b) {
 
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
                         int64_t upToId) {
-    return fingerprintWhere(client, shape, table,
-                            " WHERE " + engine::mysqlName("ID") + " <= " + std::to_string(upToId));
+    if (shape.key.empty())
+        throw std::logic_error("the rows of " + shape.sourceTable + " have no id to count by");
+    return fingerprintWhere(
+        client, shape, table,
+        " WHERE " + engine::mysqlName(shape.key) + " <= " + std::to_string(upToId));
 }
 
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table) {

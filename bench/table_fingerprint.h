@@ -24,10 +24,11 @@ struct Fingerprint {
 // tables. std::invalid_argument for a checksum that is not a decimal number.
 Fingerprint operator+(const Fingerprint& a, const Fingerprint& b);
 
-// The fingerprint of the rows of `table` (of `shape`) whose ID is at most `upToId`.
+// The fingerprint of the rows of `table` (of `shape`) whose id (shape.key) is at most
+// `upToId`.
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table,
                         int64_t upToId);
-// The fingerprint of all rows of `table`; for shapes without an ID too.
+// The fingerprint of all rows of `table`; for shapes without an id too.
 Fingerprint fingerprint(BenchClient& client, const TableShape& shape, const std::string& table);
 
 }  // namespace qm::bench

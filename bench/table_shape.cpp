@@ -43,7 +43,8 @@ bool isBinary(const SourceColumn& column) {
     return column.dataType == "BLOB";
 }
 
-std::string createTableSql(const TableShape& shape, const std::string& mysqlName) {
+std::string createTableSql(const TableShape& shape, const std::string& mysqlName,
+                           const std::string& primaryKey) {
     std::string sql = "CREATE TABLE " + engine::mysqlName(mysqlName) + " (";
     bool first = true;
     for (const SourceColumn& c : shape.columns) {
@@ -56,6 +57,8 @@ std::string createTableSql(const TableShape& shape, const std::string& mysqlName
         first = false;
         sql += engine::mysqlName(c.name) + type;
     }
+    if (!primaryKey.empty())
+        sql += ", PRIMARY KEY (" + engine::mysqlName(primaryKey) + ")";
     return sql + ") DEFAULT CHARSET=utf8mb4";
 }
 

@@ -8,7 +8,8 @@
 //
 // Every one of these shapes' first column is the whole-number key ID, numbered from 1: the
 // checks select rows by it. The sales shape (sales_table.h), a fact table with five indexes
-// for the parallel benchmark, has no such key and is kept apart from them.
+// for the parallel benchmark, has no such key and is kept apart from them, as is its keyed
+// form, whose first column is the row id SALE_ID.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,9 @@ struct TableShape {
     // The fields' buffers are reused, so a loop over millions of rows allocates little.
     void (*makeRow)(int64_t id, RowFields& fields);
     std::vector<SourceIndex> indexes = {};
+    // The whole-number column that holds the row's id, by which the checks select rows;
+    // empty when the rows have none.
+    std::string key = "ID";
 };
 
 const TableShape& typicalShape();
@@ -56,6 +60,9 @@ const TableShape& lobShape();
 const std::vector<const TableShape*>& tableShapes();
 // Not among tableShapes(): its rows have no ID key (see above).
 const TableShape& salesShape();
+// The sales rows with a row id in front, SALE_ID (1, 2, ...), as a fact table filled from a
+// sequence has it; no other index. Not among tableShapes() either.
+const TableShape& keyedSalesShape();
 
 // nullptr when no shape has that name (or source table).
 const TableShape* shapeNamed(std::string_view name);
@@ -69,8 +76,10 @@ bool isBinary(const SourceColumn& column);
 
 // The CREATE TABLE statement the conversion issues for `shape` under `mysqlName`: the
 // column types come from the engine's own type table, so the benchmark writes into the
-// very column types a real run writes into.
-std::string createTableSql(const TableShape& shape, const std::string& mysqlName);
+// very column types a real run writes into. With `primaryKey`, the table is created with
+// PRIMARY KEY on that column.
+std::string createTableSql(const TableShape& shape, const std::string& mysqlName,
+                           const std::string& primaryKey = {});
 
 // "`ID`,`NAME`,..." for INSERT, LOAD DATA and SELECT statements.
 std::string mysqlColumnList(const TableShape& shape);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ void appendTsvRow(std::string& out, const RowFields& row);
 // Writes rows 1 to `rows` of `shape` to `file`, replacing it. Returns the bytes of the
 // values written (before escaping; NULL counts nothing): the data a method moves.
 int64_t writeTsvFile(const std::filesystem::path& file, const TableShape& shape, int64_t rows);
+// The same with the rows of `ids`, in that order.
+int64_t writeTsvFile(const std::filesystem::path& file, const TableShape& shape,
+                     std::span<const int64_t> ids);
 
 }  // namespace qm::bench

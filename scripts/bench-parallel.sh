@@ -10,12 +10,12 @@
 # --rows is the size of each of the eight equal tables (default 250 000); --repeat takes the
 # median of N runs of each measurement (default 1). Further options go to parallel_bench
 # unchanged (--small-rows, --big-rows, --writers-rows, --sales-rows, --widths, --split-rows,
-# --only, --index-build, --keep-tables; BUILD/bench/parallel_bench --help lists them). Builds
-# the benchmark and the program (Release, build-bench/), checks the benchmark's own parts,
-# starts a throwaway MariaDB server and stops it, and removes the sources and LOAD DATA files,
-# however the run ends. The report is kept in BUILD/bench-data/parallel-result.txt.
-# QM_BENCH_BUILD and QM_BENCH_SERVER choose other folders for the build and the server. Needs
-# the packages of scripts/setup.sh.
+# --only, --index-build, --key-cases, --key-without-program, --keep-tables;
+# BUILD/bench/parallel_bench --help lists them). Builds the benchmark and the program
+# (Release, build-bench/), checks the benchmark's own parts, starts a throwaway MariaDB server
+# and stops it, and removes the sources and LOAD DATA files, however the run ends. The report is kept in BUILD/bench-data/parallel-result.txt, or in
+# the file QM_BENCH_REPORT names. QM_BENCH_BUILD and QM_BENCH_SERVER choose other folders for
+# the build and the server. Needs the packages of scripts/setup.sh.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,6 +23,7 @@ build=${QM_BENCH_BUILD:-$here/build-bench}
 data=$build/bench-data
 work=$data/parallel
 server=${QM_BENCH_SERVER:-$build/bench-server}
+report=${QM_BENCH_REPORT:-$data/parallel-result.txt}
 
 usage() {
     sed -n '8p' "$0" | sed 's/^#  *//' >&2
@@ -69,4 +70,4 @@ QM_MYSQL_SERVER_OPTIONS="--innodb-buffer-pool-size=2G --innodb-log-file-size=2G"
 
 "$build/bench/parallel_bench" --server-env "$server/server.env" \
     --program "$build/src/app/quillmere-batch" --work "$work" \
-    --rows "$rows" --repeat "$repeat" "${passed[@]}" | tee "$data/parallel-result.txt"
+    --rows "$rows" --repeat "$repeat" "${passed[@]}" | tee "$report"
