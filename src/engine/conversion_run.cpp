@@ -337,9 +337,9 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
                         range(t, condition, name, job);
                     };
                     if (i < pick.jobs)
-                        pool_.submit(std::move(task));
+                        pool_.submit(std::move(task), t.index);
                     else
-                        pool_.submitLater(std::move(task));
+                        pool_.submitLater(std::move(task), t.index);
                 }
             }
             return;
@@ -446,12 +446,12 @@ void Scheduler::run(RunOutcome& outcome) {
 // The foreign keys, once every table's rows are in; a key that fails fails its table.
 void createKeys(const KeptConstraints& kept, const Scheduler& scheduler, TableWorkspace& window,
                 RunObserver& observer, RunOutcome& outcome) {
-    const std::map<std::string, std::string> failed = createForeignKeys(
-        kept.foreignKeys, scheduler.created(), scheduler.converted(), window.mysql.session(),
-        observer.log(), [&observer] {
-            observer.pumpEvents();
-            return observer.interruptRequested() || observer.stopRequested();
-        });
+    const std::map<std::string, std::string> failed =
+        createForeignKeys(kept.foreignKeys, scheduler.created(), scheduler.converted(),
+                          window.mysql.session(), observer.log(), [&observer] {
+                              observer.pumpEvents();
+                              return observer.interruptRequested() || observer.stopRequested();
+                          });
     for (TableOutcome& table : outcome.tables) {
         const auto it = failed.find(table.oracleName);
         if (it == failed.end())

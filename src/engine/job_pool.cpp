@@ -28,7 +28,7 @@ JobPool::~JobPool() {
     threads_.clear();  // joins
 }
 
-void JobPool::submit(Task task) {
+void JobPool::submit(Task task, size_t group) {
     if (onCallersThread()) {
         run(task, spaces_.front());
         const std::lock_guard lock(mutex_);
@@ -37,20 +37,20 @@ void JobPool::submit(Task task) {
     }
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(task));
+        queue_.push_back({std::move(task), group});
     }
     taskQueued_.notify_one();
 }
 
-void JobPool::submitLater(Task task) {
+void JobPool::submitLater(Task task, size_t group) {
     if (onCallersThread()) {
-        submit(std::move(task));
+        submit(std::move(task), group);
         return;
     }
     bool released = false;
     {
         const std::lock_guard lock(mutex_);
-        later_.push_back(std::move(task));
+        later_.push_back({std::move(task), group});
         released = released_;
     }
     if (released)
@@ -112,6 +112,24 @@ void JobPool::run(Task& task, JobSpace& job) {
     }
 }
 
+JobPool::Queued JobPool::takeNext() {
+    std::deque<Queued>& from = !queue_.empty() ? queue_ : later_;
+    auto pick = from.begin();
+    if (&from == &later_) {
+        auto running = [this](size_t group) {
+            const auto it = runningInGroup_.find(group);
+            return it == runningInGroup_.end() ? size_t{0} : it->second;
+        };
+        for (auto it = later_.begin(); it != later_.end(); ++it) {
+            if (running(it->group) < running(pick->group))
+                pick = it;
+        }
+    }
+    Queued next = std::move(*pick);
+    from.erase(pick);
+    return next;
+}
+
 void JobPool::work(JobSpace& job) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -119,14 +137,17 @@ void JobPool::work(JobSpace& job) {
             lock, [this] { return closing_ || !queue_.empty() || (released_ && !later_.empty()); });
         if (closing_)
             return;
-        std::deque<Task>& from = !queue_.empty() ? queue_ : later_;
-        Task task = std::move(from.front());
-        from.pop_front();
+        Queued next = takeNext();
+        Task task = std::move(next.task);
         ++running_;
+        if (next.group != kNoGroup)
+            ++runningInGroup_[next.group];
         lock.unlock();
         run(task, job);
         lock.lock();
         --running_;
+        if (next.group != kNoGroup && --runningInGroup_[next.group] == 0)
+            runningInGroup_.erase(next.group);
         ended_ = true;
         taskEnded_.notify_all();
     }

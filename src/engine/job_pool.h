@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,12 +42,16 @@ public:
     // True when the tasks run on the thread that queues them.
     bool onCallersThread() const { return threads_.empty(); }
 
+    // Tasks of one group (the ranges of one table) are spread: of the tasks kept back, a
+    // free job takes one of the group with the fewest tasks running.
+    static constexpr size_t kNoGroup = static_cast<size_t>(-1);
+
     // Queues a task at the end of the queue.
-    void submit(Task task);
+    void submit(Task task, size_t group = kNoGroup);
     // Keeps a task back until releaseLater(): a job takes it only when no task of the queue
     // waits. The ranges of a table beyond those its first jobs copy wait so, for the jobs
     // that finish once no whole table is left. On the caller's thread it runs at once.
-    void submitLater(Task task);
+    void submitLater(Task task, size_t group);
     // From now on the tasks kept back are taken like the others (and counted by freeJobs).
     void releaseLater();
     // True when a job has no task: none running on it and none queued for it.
@@ -61,6 +66,12 @@ public:
     std::optional<std::string> takeEscapedError();
 
 private:
+    struct Queued {
+        Task task;
+        size_t group = kNoGroup;
+    };
+    // The task a free job takes next; the queue or the kept-back tasks hold one.
+    Queued takeNext();
     void work(JobSpace& job);
     // Runs one task, keeping what it lets out.
     void run(Task& task, JobSpace& job);
@@ -70,9 +81,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable taskQueued_;
     std::condition_variable taskEnded_;
-    std::deque<Task> queue_;
-    std::deque<Task> later_;  // kept back until released_
+    std::deque<Queued> queue_;
+    std::deque<Queued> later_;  // kept back until released_
     bool released_ = false;
+    std::map<size_t, size_t> runningInGroup_;
     size_t running_ = 0;
     bool ended_ = false;  // a task ended since the last waitForProgress
     bool closing_ = false;

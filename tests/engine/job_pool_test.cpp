@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(JobPoolTest, TasksKeptBackWaitForTheReleaseAndThenTakeTheFreeJobs) {
         first.wait();
         ++ended;
     });
-    jobs->submitLater([&](engine::JobSpace&) { laterRan = true; });
+    jobs->submitLater([&](engine::JobSpace&) { laterRan = true; }, 0);
     EXPECT_EQ(jobs->freeJobs(), 0u);
 
     endFirst.set_value();
@@ -67,8 +68,38 @@ TEST_F(JobPoolTest, TasksKeptBackWaitForTheReleaseAndThenTakeTheFreeJobs) {
     waitFor([&] { return laterRan.load(); });
     // One more kept back after the release goes at once.
     std::atomic<bool> afterRelease{false};
-    jobs->submitLater([&](engine::JobSpace&) { afterRelease = true; });
+    jobs->submitLater([&](engine::JobSpace&) { afterRelease = true; }, 0);
     waitFor([&] { return afterRelease.load(); });
+}
+
+// Of the tasks kept back, a free job takes one of the group with the fewest running: the
+// ranges of several tables are spread over the jobs instead of crowding into the first.
+TEST_F(JobPoolTest, AFreeJobTakesAKeptBackTaskOfTheLeastBusyGroup) {
+    auto jobs = pool(2);
+    std::promise<void> endFirst;
+    std::shared_future<void> first = endFirst.get_future().share();
+    std::vector<int> order;  // groups, in the order their kept-back tasks ran
+    std::mutex mutex;
+    auto record = [&](int group) {
+        return [&, group](engine::JobSpace&) {
+            const std::lock_guard lock(mutex);
+            order.push_back(group);
+        };
+    };
+    // One job is busy with a task of group 0 until the end; the tasks kept back of group 0
+    // are queued before the one of group 1.
+    jobs->submit([first](engine::JobSpace&) { first.wait(); }, 0);
+    waitFor([&] { return jobs->freeJobs() == 1; });
+    jobs->submitLater(record(0), 0);
+    jobs->submitLater(record(0), 0);
+    jobs->submitLater(record(1), 1);
+    jobs->releaseLater();
+    waitFor([&] {
+        const std::lock_guard lock(mutex);
+        return order.size() == 3;
+    });
+    endFirst.set_value();
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 0}));
 }
 
 }  // namespace
