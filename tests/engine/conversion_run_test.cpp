@@ -513,5 +513,18 @@ TEST_F(ConversionRunTest, AnUnattendedRunWritesItsLogBesideTheSettingsFileAndClo
     }
 }
 
+// A source without the views of keys and constraints (a sample made before them) has
+// none: with the box ticked the tables convert as without it, read in one transaction.
+TEST_F(ConversionRunTest, KeysKeptFromASourceWithoutTheirViewsAreNone) {
+    sourceT();
+    (*this)["chkconstraints"].checked = true;
+    convert({"T"});
+    EXPECT_EQ(log(), concat({"The source cannot be read as of one SCN (the sample source has no "
+                             "system change number): it is read in one read-only transaction",
+                             "", "Create table T...Done", "", "Insert table T 3 Rows ...Done", ""},
+                            successEnd()));
+    EXPECT_EQ(indexNames("T"), Lines{"T_PK"});
+}
+
 }  // namespace
 }  // namespace qm::test
