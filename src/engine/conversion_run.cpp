@@ -12,8 +12,8 @@
 
 #include "engine/job_connections.h"
 #include "engine/job_pool.h"
+#include "engine/kept_constraints.h"
 #include "engine/row_ranges.h"
-#include "engine/schema/foreign_keys.h"
 #include "engine/source_read.h"
 #include "engine/table_order.h"
 #include "engine/target_tables.h"
@@ -443,25 +443,6 @@ void Scheduler::run(RunOutcome& outcome) {
     }
 }
 
-// The foreign keys, once every table's rows are in; a key that fails fails its table.
-void createKeys(const KeptConstraints& kept, const Scheduler& scheduler, TableWorkspace& window,
-                RunObserver& observer, RunOutcome& outcome) {
-    const std::map<std::string, std::string> failed =
-        createForeignKeys(kept.foreignKeys, scheduler.created(), scheduler.converted(),
-                          window.mysql.session(), observer.log(), [&observer] {
-                              observer.pumpEvents();
-                              return observer.interruptRequested() || observer.stopRequested();
-                          });
-    for (TableOutcome& table : outcome.tables) {
-        const auto it = failed.find(table.oracleName);
-        if (it == failed.end())
-            continue;
-        table.result = TableResult::Failed;
-        if (!outcome.firstFailure)
-            outcome.firstFailure = it->second;
-    }
-}
-
 }  // namespace
 
 std::string failureLine(int failed, int total) {
@@ -473,42 +454,6 @@ std::string failureLine(int failed, int total) {
 }
 
 namespace {
-
-// Text compares byte for byte in the character set new tables get: not in the wide ones,
-// nor in those whose characters may hold ASCII bytes (a pattern could match inside one).
-bool exactTextIn(const std::string& charset, db::Session& mysql) {
-    std::string name = charset;
-    if (name.empty()) {
-        const std::unique_ptr<db::Cursor> c = mysql.query("select @@character_set_database");
-        name = c->fetch() ? c->value(0).toText() : std::string();
-    }
-    for (const char* wide : {"ucs2", "utf16", "utf32", "sjis", "cp932", "gbk", "big5", "gb18030"}) {
-        if (name.starts_with(wide))
-            return false;
-    }
-    return true;
-}
-
-// What a run that keeps keys and constraints reads before its first table.
-std::shared_ptr<const KeptConstraints> keptConstraints(const RunPlan& plan,
-                                                       TableWorkspace& window) {
-    auto kept = std::make_shared<KeptConstraints>();
-    kept->schema = readSourceConstraints(window.oracle.session());
-    std::vector<RunTable> tables;
-    for (const PlannedTable& t : plan.tables) {
-        if (!t.refusal)
-            tables.push_back({t.oracleName, t.mySqlName});
-    }
-    kept->foreignKeys = planForeignKeys(kept->schema, tables, [&](const std::string& T) {
-        return readSourceColumns(window.oracledata, T);
-    });
-    kept->exactText = exactTextIn(plan.table.charset, window.mysql.session());
-    // MariaDB takes a check beside a foreign key's ON DELETE action; MySQL 8 does not.
-    const std::unique_ptr<db::Cursor> version = window.mysql.session().query("select version()");
-    kept->checksApartFromKeyActions =
-        version->fetch() && version->value(0).toText().find("MariaDB") == std::string::npos;
-    return kept;
-}
 
 std::string firstTable(const RunPlan& plan) {
     for (const PlannedTable& t : plan.tables) {
@@ -554,7 +499,8 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
                      plan.jobs <= 1 || plan.verifyOnly, log);
         plan.table.changeNumber = read->changeNumber();
         if (!plan.verifyOnly)
-            plan.table.kept = keptConstraints(plan, connections.window);
+            plan.table.kept =
+                readKeptConstraints(plan.tables, plan.table.charset, connections.window);
     }
     // What the jobs put on the clipboard waits here for the run's thread.
     PendingClipboard clipboard;
@@ -569,7 +515,8 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
         return outcome;
     if (plan.table.kept && !plan.table.kept->foreignKeys.keys.empty()) {
         if (outcome.end == RunOutcome::End::Completed) {
-            createKeys(*plan.table.kept, scheduler, connections.window, observer, outcome);
+            createKeptForeignKeys(*plan.table.kept, scheduler.created(), scheduler.converted(),
+                                  connections.window, observer, outcome);
         } else {
             log.append("The foreign keys were not created: the run did not take every table");
             log.append("");
