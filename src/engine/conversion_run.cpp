@@ -139,9 +139,10 @@ public:
     // Takes the tables through their steps, writing how each ended into `outcome`.
     void run(RunOutcome& outcome);
 
-    // After run(): the tables the run created, and those that converted (Oracle names).
+    // After run(): the tables the run created, and those that hold all their rows (Oracle
+    // names).
     const std::set<std::string>& created() const { return created_; }
-    const std::set<std::string>& converted() const { return converted_; }
+    const std::set<std::string>& complete() const { return complete_; }
 
 private:
     // Polled by the jobs' steps: on the run's own thread the observer too is asked.
@@ -183,7 +184,7 @@ private:
     RunOutcome* outcome_ = nullptr;  // the one run() writes
     std::vector<TableRun*> running_;
     std::set<std::string> created_;
-    std::set<std::string> converted_;
+    std::set<std::string> complete_;
     bool lost_ = false;
     // Made after all that its tasks point at, so that it ends first: however the run
     // leaves, the jobs are stopped (see run()) before the pool waits for them.
@@ -364,8 +365,10 @@ void Scheduler::put(TableRun& t) {
     outcome.rows = t.stored;
     if (t.table.created)
         created_.insert(t.table.oracleName);
-    if (!t.table.failed)
-        converted_.insert(t.table.oracleName);
+    // A table whose rows are all there can take foreign keys, even when one of its other
+    // steps (an index, a late constraint) failed.
+    if ((t.table.created || t.table.merged) && !t.table.rowsIncomplete)
+        complete_.insert(t.table.oracleName);
     if (t.table.failed) {
         if (!outcome_->firstFailure)
             outcome_->firstFailure = t.table.failure;
@@ -515,7 +518,7 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
         return outcome;
     if (plan.table.kept && !plan.table.kept->foreignKeys.keys.empty()) {
         if (outcome.end == RunOutcome::End::Completed) {
-            createKeptForeignKeys(*plan.table.kept, scheduler.created(), scheduler.converted(),
+            createKeptForeignKeys(*plan.table.kept, scheduler.created(), scheduler.complete(),
                                   connections.window, observer, outcome);
         } else {
             log.append("The foreign keys were not created: the run did not take every table");

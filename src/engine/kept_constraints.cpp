@@ -48,10 +48,10 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
 }
 
 void createKeptForeignKeys(const KeptConstraints& kept, const std::set<std::string>& created,
-                           const std::set<std::string>& converted, TableWorkspace& window,
+                           const std::set<std::string>& complete, TableWorkspace& window,
                            RunObserver& observer, RunOutcome& outcome) {
     const std::map<std::string, std::string> failed = createForeignKeys(
-        kept.foreignKeys, created, converted, window.mysql.session(), observer.log(), [&observer] {
+        kept.foreignKeys, created, complete, window.mysql.session(), observer.log(), [&observer] {
             observer.pumpEvents();
             return observer.interruptRequested() || observer.stopRequested();
         });

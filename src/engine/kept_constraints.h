@@ -24,7 +24,7 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
 // The foreign keys, once every table's rows are in (see createForeignKeys); a key that
 // fails fails its child table in `outcome`. A Stop or a request to end leaves the rest.
 void createKeptForeignKeys(const KeptConstraints& kept, const std::set<std::string>& created,
-                           const std::set<std::string>& converted, TableWorkspace& window,
+                           const std::set<std::string>& complete, TableWorkspace& window,
                            RunObserver& observer, RunOutcome& outcome);
 
 }  // namespace qm::engine

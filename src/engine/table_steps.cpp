@@ -147,8 +147,10 @@ void logRowsOutcome(RunLog& log, const std::optional<std::string>& failure) {
 void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFailure,
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext) {
-    if (rowsFailure)
+    if (rowsFailure) {
         table.fail(*rowsFailure);
+        table.rowsIncomplete = true;
+    }
     // Rows that failed with the connection: nothing more reaches the table, and each later
     // step would only fail the same way, naming nothing of its own.
     if (rowsFailure && !reachable(workspace.mysql))

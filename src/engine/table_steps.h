@@ -58,6 +58,7 @@ struct PreparedTable {
     bool indexesAfterRows = false;               // the indexes are built once the rows are in
     bool merged = false;                         // the rows go into a table that was there
     bool created = false;                        // the run created the table
+    bool rowsIncomplete = false;                 // its rows' copy failed or was stopped
     std::vector<LateConstraint> afterRows = {};  // keys and constraints once the rows are in
     std::vector<std::string> keyIndexes = {};    // Oracle indexes a carried key replaces
     bool failed = false;                         // a step so far failed

@@ -151,6 +151,8 @@ protected:
              "NO ACTION",
              "ENABLED",
              "NOT VALIDATED"});
+        // Never validated in Oracle, and a row breaks it.
+        key({"ORPHANS", "ORPHANS_ID_CK", "C", {}, "id < 2", {}, {}, "ENABLED", "NOT VALIDATED"});
         key({"FAR", "FAR_PK", "P", {"ID"}});
         key({"OUTSIDE", "OUTSIDE_FAR_FK", "R", {"FAR_ID"}, {}, "FAR_PK", "NO ACTION"});
 
@@ -295,6 +297,7 @@ TEST_F(KeysAndConstraintsTest, EveryKindArrivesOrIsNamedWithOneJobAndWithThree) 
                              "the row with PARENT_ID = 999 has no parent row in table PARENT "
                              "(the rows are stored)"),
                  std::string("Create foreign keys...5 of 6 created"),
+                 std::string("Create constraints of table ORPHANS... "),
                  std::string("The conversion ended with errors: 1 of 8 tables did not convert "
                              "completely (see the messages above)."),
              }) {
@@ -303,6 +306,10 @@ TEST_F(KeysAndConstraintsTest, EveryKindArrivesOrIsNamedWithOneJobAndWithThree) 
         const Lines all = logLines();
         EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& l) {
             return l.starts_with("Not carried: check PARENT_FN_CK of table PARENT: ");
+        })) << text::join(all, "\n");
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& l) {
+            return l.starts_with("The check ORPHANS_ID_CK of table ORPHANS was not created: ") &&
+                   l.ends_with(" (the rows are stored)");
         })) << text::join(all, "\n");
     }
 }

@@ -233,7 +233,7 @@ ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vecto
 
 std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                                                      const std::set<std::string>& created,
-                                                     const std::set<std::string>& converted,
+                                                     const std::set<std::string>& complete,
                                                      db::Session& mysql, RunLog& log,
                                                      const std::function<bool()>& stopping) {
     std::map<std::string, std::string> failed;
@@ -241,11 +241,11 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
     for (const ForeignKey& fk : plan.keys) {
         if (!created.contains(fk.childTable))
             continue;  // a table the run did not create keeps what it has
-        if (!converted.contains(fk.childTable) || !converted.contains(fk.parentTable)) {
+        if (!complete.contains(fk.childTable) || !complete.contains(fk.parentTable)) {
             const std::string& table =
-                converted.contains(fk.childTable) ? fk.parentTable : fk.childTable;
+                complete.contains(fk.childTable) ? fk.parentTable : fk.childTable;
             log.append("Not carried: foreign key " + fk.name + " of table " + fk.childTable +
-                       ": table " + table + " did not convert");
+                       ": table " + table + " does not hold all its rows");
             continue;
         }
         keys.push_back(&fk);

@@ -56,14 +56,14 @@ using ColumnsOf = std::function<std::vector<SourceColumn>(const std::string& ora
 ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vector<RunTable>& tables,
                                const ColumnsOf& columnsOf);
 
-// Makes the keys whose child table the run created and whose two tables converted
-// (`created`, `converted`: Oracle names). Returns the child tables of the keys that failed,
+// Makes the keys whose child table the run created and whose two tables hold all their
+// rows (`created`, `complete`: Oracle names). Returns the child tables of the keys that failed,
 // each with its first failure's message. `stopping` is asked before each key (and lets the
 // window handle its events): once it says so, the keys left are not made and their tables
 // fail with "Operation aborted".
 std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                                                      const std::set<std::string>& created,
-                                                     const std::set<std::string>& converted,
+                                                     const std::set<std::string>& complete,
                                                      db::Session& mysql, RunLog& log,
                                                      const std::function<bool()>& stopping);
 
