@@ -1,8 +1,9 @@
 // The sample source: an SQLite file that stands in for an Oracle schema.
 //
-// The file holds the data tables and four dictionary tables with Oracle's names
-// (user_tables, user_tab_columns, user_indexes, user_ind_columns), so the catalogue,
-// column and index queries run against it unchanged. It is opened read-only.
+// The file holds the data tables and dictionary tables with Oracle's names (user_tables,
+// user_tab_columns, user_indexes, user_ind_columns; and, in samples made since, the views
+// of keys, constraints, comments and identity columns), so the program's dictionary
+// queries run against it unchanged. It is opened read-only.
 #pragma once
 
 #include <memory>
