@@ -32,6 +32,8 @@ std::vector<std::string> batchSettingsLines(const ServerSettings& server,
     };
     if (settings.splitRows)
         lines.push_back("split_rows=" + std::to_string(*settings.splitRows));
+    if (settings.constraints)
+        lines.push_back("constraints=1");
     return lines;
 }
 

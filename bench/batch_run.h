@@ -26,11 +26,16 @@ struct BatchSettings {
     // With several jobs, a table of at least this many rows is copied as several ranges;
     // none: the program's default.
     std::optional<int64_t> splitRows;
+    // "Keep keys and constraints": a table the run creates gets its primary key (and the
+    // source's other keys and checks) from the source's dictionary, the primary key in its
+    // CREATE TABLE. Off: the line is left out, as in the files of a program before it.
+    bool constraints = false;
 };
 
 // The settings file's lines: the MySQL server of `server` over TCP, the source as the
 // Oracle service "sqlite:PATH", every table, indexes converted, names upper case, rows
-// copied, no verification, utf8mb4. The password goes in plain, which the reader takes.
+// copied, no verification, utf8mb4, and constraints=1 when they are kept. The password
+// goes in plain, which the reader takes.
 std::vector<std::string> batchSettingsLines(const ServerSettings& server,
                                             const BatchSettings& settings);
 

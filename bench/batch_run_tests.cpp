@@ -13,6 +13,7 @@
 #include "bench/child_process.h"
 #include "bench/test_temp_dir.h"
 #include "engine/settings/settings_file.h"
+#include "support/platform_fakes.h"
 
 namespace qm::bench {
 namespace {
@@ -60,6 +61,27 @@ TEST(BatchSettingsFile, TheProgramsReaderFindsWhatTheBenchmarkMeans) {
     const engine::KeyValueList again = engine::loadSettingsFile(file);
     EXPECT_EQ(again.value("processtable"), "0");
     EXPECT_FALSE(again.contains("split_rows"));
+}
+
+// The keyed runs measure a copy that keeps the source's keys: the program's own reader of
+// the file must take the line as that setting, and a run without it must not have it.
+TEST(BatchSettingsFile, KeysAndConstraintsAreKeptOnlyWhenAskedFor) {
+    TempDir dir;
+    const fs::path file = dir.path() / "run.qmset";
+    const fs::path source = dir.path() / "source.sqlite";
+    for (const bool constraints : {true, false}) {
+        SCOPED_TRACE(constraints);
+        BatchSettings settings{source, ExistingTables::Overwrite, {}};
+        settings.constraints = constraints;
+        writeBatchSettingsFile(file, someServer(), settings);
+        const engine::KeyValueList read = engine::loadSettingsFile(file);
+        EXPECT_EQ(read.contains("constraints"), constraints);
+        platform::MemorySecretProtector secrets;
+        engine::ConversionSettings converted;
+        engine::readSettingsFile(read, secrets, {}, converted);
+        EXPECT_EQ(converted.keepConstraints, constraints);
+        EXPECT_EQ(converted.mysql.password, "p=w#1");
+    }
 }
 
 TEST(ChildProcess, ExitStatusAndBothOutputStreamsAreKept) {

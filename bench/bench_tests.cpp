@@ -20,6 +20,8 @@
 #include "bench/typical_table.h"
 #include "db/driver.h"
 #include "db/value.h"
+#include "engine/row_ranges.h"
+#include "engine/schema/source_constraints.h"
 
 namespace qm::bench {
 namespace {
@@ -330,6 +332,100 @@ TEST(SampleSourceFile, SeveralTablesWithTheirIndexesReadBackThroughTheSampleDriv
                   "SALES_PROD_BIX NONUNIQUE PROD_ID 1", "SALES_PROMO_BIX NONUNIQUE PROMO_ID 1",
                   "SALES_TIME_BIX NONUNIQUE TIME_ID 1"}));
     EXPECT_TRUE(indexesOf("BENCH_A").empty());
+}
+
+bool hasTable(const fs::path& file, const std::string& name) {
+    db::DefaultConnectionFactory factory{db::DriverOptions{}};
+    auto session = factory.connectSource({"Database=sqlite:" + file.string()});
+    auto cursor = session->query(
+        "select count(*) from sqlite_master where type = 'table' and "
+        "name = '" +
+        name + "'");
+    return cursor->fetch() && cursor->value(0).toText() == "1";
+}
+
+// A declared primary key must be read by the conversion's own reader of the dictionary as
+// Oracle's: the key with its column and the index behind it, an index the ranges of a
+// parallel copy are cut by. Each range must be read through a real index, as Oracle reads
+// it through the key's: without one every range would read the whole table, and a copy in
+// ranges would be measured against a source that no Oracle is.
+TEST(SampleSourceFile, APrimaryKeyReadsAsOraclesAndItsRangesUseAnIndex) {
+    TempDir dir;
+    const fs::path file = dir.path() / "keyed.sqlite";
+    writeSampleSource(file, {{&typicalShape(), "BENCH_A", 3000, {}, DeclaredKey::Primary},
+                             {&typicalShape(), "BENCH_B", 200},
+                             {&keyedSalesShape(), "SALES", 500, {}, DeclaredKey::Primary}});
+
+    db::DefaultConnectionFactory factory{db::DriverOptions{}};  // the sample source needs none
+    auto session = factory.connectSource({"Database=sqlite:" + file.string()});
+    const engine::SourceConstraints read = engine::readSourceConstraints(*session);
+    struct Expected {
+        std::string table;
+        std::string column;
+    };
+    for (const Expected& e : {Expected{"BENCH_A", "ID"}, Expected{"SALES", "SALE_ID"}}) {
+        SCOPED_TRACE(e.table);
+        const std::vector<engine::SourceConstraint>& keys = read.of(e.table);
+        ASSERT_EQ(keys.size(), 1u);
+        const engine::SourceConstraint& k = keys[0];
+        EXPECT_EQ(k.type, 'P');
+        EXPECT_EQ(k.name, sourcePrimaryKeyName(e.table));
+        EXPECT_EQ(k.indexName, sourcePrimaryKeyName(e.table));
+        EXPECT_TRUE(k.enabled);
+        EXPECT_TRUE(k.validated);
+        EXPECT_FALSE(k.deferrable);
+        EXPECT_EQ(k.columns, std::vector<std::string>{e.column});
+
+        auto index = session->query(
+            "select i.uniqueness, c.column_name, c.column_position from user_indexes i, "
+            "user_ind_columns c where i.index_name = c.index_name and i.index_name = '" +
+            k.indexName + "' and i.table_name = '" + e.table + "'");
+        ASSERT_TRUE(index->fetch());
+        EXPECT_EQ(index->value(0).toText(), "UNIQUE");
+        EXPECT_EQ(index->value(1).toText(), e.column);
+        EXPECT_EQ(index->value(2).toText(), "1");
+        EXPECT_FALSE(index->fetch());
+    }
+    EXPECT_TRUE(read.of("BENCH_B").empty());
+
+    const engine::RangePlan plan = engine::planRanges(*session, "BENCH_A", 3000, 4, 1000);
+    EXPECT_EQ(plan.by, "its key ID");
+    ASSERT_EQ(plan.conditions.size(), 4u);
+    int64_t rows = 0;
+    for (const std::string& condition : plan.conditions) {
+        SCOPED_TRACE(condition);
+        const std::string where = " from \"BENCH_A\" where " + condition;
+        auto how = session->query("explain query plan select *" + where);
+        std::string steps;
+        while (how->fetch())
+            steps += how->value(3).toText() + "; ";
+        EXPECT_NE(steps.find("USING INDEX " + sourcePrimaryKeyName("BENCH_A")), std::string::npos)
+            << steps;
+        EXPECT_EQ(steps.find("SCAN"), std::string::npos) << steps;
+        auto count = session->query("select count(*)" + where);
+        ASSERT_TRUE(count->fetch());
+        rows += std::stoll(count->value(0).toText());
+    }
+    EXPECT_EQ(rows, 3000);
+}
+
+// Without a declared key the file is as before these views: nothing for the conversion to
+// keep, and the cases that declare none measure what they always measured.
+TEST(SampleSourceFile, NoKeyDeclaredNoConstraintViewsAndAShapeWithoutAKeyColumnIsRefused) {
+    TempDir dir;
+    const fs::path plain = dir.path() / "plain.sqlite";
+    writeSampleSource(plain, typicalShape(), 10);
+    EXPECT_FALSE(hasTable(plain, "user_constraints"));
+    EXPECT_FALSE(hasTable(plain, "user_cons_columns"));
+    const fs::path keyed = dir.path() / "keyed.sqlite";
+    writeSampleSource(keyed, typicalShape(), 10, DeclaredKey::Primary);
+    EXPECT_TRUE(hasTable(keyed, "user_constraints"));
+    EXPECT_TRUE(hasTable(keyed, "user_cons_columns"));
+    EXPECT_EQ(readSampleSource(keyed).rows, 10);
+
+    EXPECT_THROW(writeSampleSource(dir.path() / "sales.sqlite",
+                                   {{&salesShape(), "SALES", 10, {}, DeclaredKey::Primary}}),
+                 std::invalid_argument);
 }
 
 TEST(SampleSourceFile, RefusesAnEmptyTableAndAFileWithoutABenchmarkTable) {

@@ -1,5 +1,6 @@
-// make_source FILE ROWS [--shape typical|wide|lob]: writes the benchmark's sample source
-// with ROWS rows of one table shape (typical by default).
+// make_source FILE ROWS [--shape typical|wide|lob] [--primary-key]: writes the benchmark's
+// sample source with ROWS rows of one table shape (typical by default); with --primary-key
+// the dictionary declares its ID the table's primary key (see sample_source_file.h).
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -12,7 +13,7 @@
 namespace {
 
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s FILE ROWS [--shape %s]\n", program,
+    std::fprintf(stderr, "usage: %s FILE ROWS [--shape %s] [--primary-key]\n", program,
                  qm::bench::shapeNames().c_str());
     return 2;
 }
@@ -20,8 +21,25 @@ int usage(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && !(argc == 5 && std::string_view(argv[3]) == "--shape"))
+    if (argc < 3)
         return usage(argv[0]);
+    const qm::bench::TableShape* shape = &qm::bench::typicalShape();
+    auto key = qm::bench::DeclaredKey::None;
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--primary-key") {
+            key = qm::bench::DeclaredKey::Primary;
+        } else if (arg == "--shape" && i + 1 < argc) {
+            shape = qm::bench::shapeNamed(argv[++i]);
+            if (shape == nullptr) {
+                std::fprintf(stderr, "make_source: no shape '%s' (the shapes: %s)\n", argv[i],
+                             qm::bench::shapeNames().c_str());
+                return 2;
+            }
+        } else {
+            return usage(argv[0]);
+        }
+    }
     const std::string_view text = argv[2];
     int64_t rows = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
@@ -30,15 +48,8 @@ int main(int argc, char** argv) {
                      argv[2]);
         return 2;
     }
-    const qm::bench::TableShape* shape =
-        argc == 5 ? qm::bench::shapeNamed(argv[4]) : &qm::bench::typicalShape();
-    if (shape == nullptr) {
-        std::fprintf(stderr, "make_source: no shape '%s' (the shapes: %s)\n", argv[4],
-                     qm::bench::shapeNames().c_str());
-        return 2;
-    }
     try {
-        qm::bench::writeSampleSource(argv[1], *shape, rows);
+        qm::bench::writeSampleSource(argv[1], *shape, rows, key);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_source: %s\n", e.what());
         return 1;

@@ -19,9 +19,10 @@ void ParallelContext::drop(const std::string& table) {
     client_.exec("DROP TABLE IF EXISTS " + engine::mysqlName(table));
 }
 
-void ParallelContext::recreate(const TableShape& shape, const std::string& table) {
+void ParallelContext::recreate(const TableShape& shape, const std::string& table,
+                               const std::string& primaryKey) {
     drop(table);
-    client_.exec(createTableSql(shape, table));
+    client_.exec(createTableSql(shape, table, primaryKey));
 }
 
 void ParallelContext::settle() {
@@ -41,6 +42,21 @@ void ParallelContext::checkCopy(const TableShape& shape, const std::string& tabl
                                  std::to_string(expected.rows));
     if (copied != expected)
         throw std::runtime_error(table + " holds other values than " + yardstick);
+}
+
+void ParallelContext::checkOnlyPrimaryKey(const TableShape& shape, const std::string& table) {
+    const std::string found =
+        client_
+            .firstRow(
+                "SELECT IFNULL(GROUP_CONCAT(CONCAT(INDEX_NAME,'(',COLUMN_NAME,')') ORDER BY "
+                "INDEX_NAME, SEQ_IN_INDEX SEPARATOR ' '),'') FROM information_schema.STATISTICS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
+                client_.literal(table))
+            .at(0);
+    const std::string expected = "PRIMARY(" + shape.key + ")";
+    if (found != expected)
+        throw std::runtime_error(table + " has the indexes \"" + found + "\", not \"" + expected +
+                                 "\"");
 }
 
 void progress(const std::string& text) {

@@ -26,8 +26,10 @@ public:
 
     std::string serverVersion();
     void drop(const std::string& table);
-    // Drops `table` and creates it empty with the columns the conversion gives `shape`.
-    void recreate(const TableShape& shape, const std::string& table);
+    // Drops `table` and creates it empty with the columns the conversion gives `shape`, and
+    // with PRIMARY KEY (`primaryKey`) when one is named.
+    void recreate(const TableShape& shape, const std::string& table,
+                  const std::string& primaryKey = {});
     // Waits until the server has written its changed pages (letServerSettle).
     void settle();
     // Runs the program on the settings file NAME.qmset in the work folder.
@@ -37,6 +39,8 @@ public:
     // `yardstick`): a run that copied nothing, or copied wrongly, must not print a speed.
     void checkCopy(const TableShape& shape, const std::string& table, const Fingerprint& expected,
                    const std::string& yardstick);
+    // The table's only index must be its primary key, on the shape's key.
+    void checkOnlyPrimaryKey(const TableShape& shape, const std::string& table);
 
 private:
     const ParallelOptions& o_;

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: parallel_bench --server-env FILE --program FILE --work DIR [--rows N]\n"
     "                      [--small-rows N] [--big-rows N] [--writers-rows N]\n"
-    "                      [--sales-rows N] [--widths LIST] [--split-rows N] [--repeat N]\n"
+    "                      [--sales-rows N] [--widths LIST] [--split-rows N] [--keys]\n"
+    "                      [--repeat N]\n"
     "                      [--only LIST] [--index-build each|alter] [--key-cases LIST]\n"
     "                      [--key-without-program] [--keep-tables]\n"
     "  --server-env FILE  server.env of scripts/mysql-server.sh\n"
@@ -27,6 +28,11 @@ constexpr const char* kUsage =
     "                     machine's cores (nproc) is left out, and the report says so\n"
     "  --split-rows N     the program's split_rows in the equal, uneven and big parts\n"
     "                     (default: the program's own)\n"
+    "  --keys             the equal, uneven and big parts with primary keys: the source\n"
+    "                     declares each table's ID its primary key, the program keeps keys\n"
+    "                     and constraints (constraints=1), each LOAD DATA table has\n"
+    "                     PRIMARY KEY (ID) before its rows; without --only it measures\n"
+    "                     those three parts alone (the others run as without it)\n"
     "  --repeat N         every measurement N times; the median time is reported (default 1)\n"
     "  --only LIST        some of equal,uneven,big,writers,sales,primary-key (default all\n"
     "                     but primary-key)\n"
@@ -103,6 +109,7 @@ std::vector<KeyCase> keyCaseList(std::string_view text, std::string_view option)
 
 ParallelOptions parseParallelOptions(int argc, char** argv) {
     ParallelOptions o;
+    bool partsNamed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> std::string_view {
@@ -130,10 +137,13 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
             o.widths = widthList(value(), arg);
         } else if (arg == "--split-rows") {
             o.splitRows = positiveNumber(value(), arg);
+        } else if (arg == "--keys") {
+            o.keys = true;
         } else if (arg == "--repeat") {
             o.repeat = positiveNumber(value(), arg);
         } else if (arg == "--only") {
             o.parts.clear();
+            partsNamed = true;
             for (const std::string& part : split(value(), ',')) {
                 if (!kParallelParts.contains(part))
                     throw std::invalid_argument(
@@ -160,6 +170,9 @@ ParallelOptions parseParallelOptions(int argc, char** argv) {
             throw std::invalid_argument("unknown option '" + std::string(arg) + "'");
         }
     }
+    // The keys change only the three cases of tables at every width.
+    if (o.keys && !partsNamed)
+        o.parts = kKeyedParallelParts;
     if (o.serverEnv.empty() || o.program.empty() || o.work.empty())
         throw std::invalid_argument("--server-env, --program and --work are required");
     return o;

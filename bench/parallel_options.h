@@ -19,6 +19,8 @@ inline const std::set<std::string> kParallelParts = {"equal",   "uneven", "big",
                                                      "writers", "sales",  "primary-key"};
 inline const std::set<std::string> kDefaultParallelParts = {"equal", "uneven", "big", "writers",
                                                             "sales"};
+// Those a run with --keys and without --only measures: the parts the keys change.
+inline const std::set<std::string> kKeyedParallelParts = {"equal", "uneven", "big"};
 
 // One table of the primary-key part: the rows of `shape` ("typical", or "sales" in its keyed
 // form), in key order or shuffled, as --key-cases names them ("typical-shuffled:1000000").
@@ -41,6 +43,11 @@ struct ParallelOptions {
     int64_t salesRows = 1'000'000;
     std::vector<int> widths = {1, 2, 4, 8};  // rising, each once
     std::optional<int64_t> splitRows;        // the program's split_rows in the three cases
+    // The three cases with keys: each source table declares its primary key ID, the program
+    // keeps keys and constraints (constraints=1, so it creates each table with that key
+    // before the rows), and each yardstick table has PRIMARY KEY (ID) before its rows. The
+    // other parts are as without it.
+    bool keys = false;
     int64_t repeat = 1;
     std::set<std::string> parts = kDefaultParallelParts;
     IndexBuild indexBuild = IndexBuild::OneStatementEach;

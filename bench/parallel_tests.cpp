@@ -267,5 +267,18 @@ TEST(ParallelCommandLine, WidthsRiseOnceAndWrongValuesAreRefused) {
     }
 }
 
+// --keys changes the three cases at every width only: alone it measures those, and a part
+// named with --only is measured as named.
+TEST(ParallelCommandLine, KeysMeasureTheThreeWidthCasesUnlessOnlyNamesOthers) {
+    EXPECT_FALSE(parse({}).keys);
+    const ParallelOptions keyed = parse({"--keys"});
+    EXPECT_TRUE(keyed.keys);
+    EXPECT_EQ(keyed.parts, (std::set<std::string>{"big", "equal", "uneven"}));
+    const ParallelOptions some = parse({"--only", "big,writers", "--keys"});
+    EXPECT_TRUE(some.keys);
+    EXPECT_EQ(some.parts, (std::set<std::string>{"big", "writers"}));
+    EXPECT_EQ(parse({"--keys", "--only", "equal"}).parts, std::set<std::string>{"equal"});
+}
+
 }  // namespace
 }  // namespace qm::bench

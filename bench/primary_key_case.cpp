@@ -31,22 +31,6 @@ void addPrimaryKey(BenchClient& client, const TableShape& shape, const std::stri
                 ")");
 }
 
-// The table's only index must be its primary key, on the shape's key.
-void checkPrimaryKey(BenchClient& client, const TableShape& shape, const std::string& table) {
-    const std::string found =
-        client
-            .firstRow(
-                "SELECT IFNULL(GROUP_CONCAT(CONCAT(INDEX_NAME,'(',COLUMN_NAME,')') ORDER BY "
-                "INDEX_NAME, SEQ_IN_INDEX SEPARATOR ' '),'') FROM information_schema.STATISTICS "
-                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
-                client.literal(table))
-            .at(0);
-    const std::string expected = "PRIMARY(" + shape.key + ")";
-    if (found != expected)
-        throw std::runtime_error(table + " has the indexes \"" + found + "\", not \"" + expected +
-                                 "\"");
-}
-
 // The runs of one method, with the seconds of the rows and of the ALTER TABLE of each run
 // when the method has one.
 class KeyRuns {
@@ -119,7 +103,7 @@ KeyTable measureCase(ParallelContext& c, const KeyCase& k) {
         } else {
             c.checkCopy(shape, target, *expected, "the first table of " + what);
         }
-        checkPrimaryKey(c.client(), shape, target);
+        c.checkOnlyPrimaryKey(shape, target);
     };
     auto done = [&](const std::string& target, bool last) {
         if (!(last && o.keepTables))

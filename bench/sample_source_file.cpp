@@ -115,7 +115,7 @@ std::string declaredType(const SourceColumn& c) {
     return c.dataType;
 }
 
-void createDictionary(sqlite3* db) {
+void createDictionary(sqlite3* db, bool constraints) {
     exec(db,
          "create table user_tables(table_name text);"
          "create table user_tab_columns(table_name text, column_name text, data_type text,"
@@ -124,6 +124,54 @@ void createDictionary(sqlite3* db) {
          "create table user_indexes(index_name text, table_name text, uniqueness text);"
          "create table user_ind_columns(index_name text, table_name text, column_name text,"
          " column_position integer);");
+    // Oracle's columns of these views that the conversion reads. DEFERRABLE is a reserved
+    // word in SQLite: the conversion names the column in double quotes, as it is made here.
+    if (constraints) {
+        exec(db,
+             "create table user_constraints(owner text, table_name text, constraint_name text,"
+             " constraint_type text, status text, \"deferrable\" text, validated text,"
+             " search_condition text, r_owner text, r_constraint_name text, delete_rule text,"
+             " index_name text);"
+             "create table user_cons_columns(constraint_name text, table_name text,"
+             " column_name text, position integer);");
+    }
+}
+
+void addIndex(sqlite3* db, const std::string& name, const std::string& table, bool unique,
+              const std::vector<std::string>& columns) {
+    Statement index = prepare(db, "insert into user_indexes values(?,?,?)");
+    Statement indexColumn = prepare(db, "insert into user_ind_columns values(?,?,?,?)");
+    bindText(index.get(), 1, name);
+    bindText(index.get(), 2, table);
+    bindText(index.get(), 3, unique ? "UNIQUE" : "NONUNIQUE");
+    step(db, index.get());
+    int position = 1;
+    for (const std::string& c : columns) {
+        bindText(indexColumn.get(), 1, name);
+        bindText(indexColumn.get(), 2, table);
+        bindText(indexColumn.get(), 3, c);
+        sqlite3_bind_int(indexColumn.get(), 4, position++);
+        step(db, indexColumn.get());
+    }
+}
+
+// The enabled, validated, immediate primary key of the table's key column, backed by the
+// unique index of the same name, as Oracle makes one for ALTER TABLE ... ADD PRIMARY KEY.
+void declarePrimaryKey(sqlite3* db, const SourceTable& t) {
+    const std::string name = sourcePrimaryKeyName(t.name);
+    Statement key = prepare(db,
+                            "insert into user_constraints values('BENCH',?,?,'P','ENABLED',"
+                            "'NOT DEFERRABLE','VALIDATED',NULL,NULL,NULL,NULL,?)");
+    bindText(key.get(), 1, t.name);
+    bindText(key.get(), 2, name);
+    bindText(key.get(), 3, name);
+    step(db, key.get());
+    Statement column = prepare(db, "insert into user_cons_columns values(?,?,?,1)");
+    bindText(column.get(), 1, name);
+    bindText(column.get(), 2, t.name);
+    bindText(column.get(), 3, t.shape->key);
+    step(db, column.get());
+    addIndex(db, name, t.name, true, {t.shape->key});
 }
 
 void describeTable(sqlite3* db, const SourceTable& t) {
@@ -144,23 +192,10 @@ void describeTable(sqlite3* db, const SourceTable& t) {
         step(db, column.get());
     }
 
-    Statement index = prepare(db, "insert into user_indexes values(?,?,?)");
-    Statement indexColumn = prepare(db, "insert into user_ind_columns values(?,?,?,?)");
-    for (const SourceIndex& i : t.shape->indexes) {
-        const std::string name = sourceIndexName(t.name, i);
-        bindText(index.get(), 1, name);
-        bindText(index.get(), 2, t.name);
-        bindText(index.get(), 3, i.unique ? "UNIQUE" : "NONUNIQUE");
-        step(db, index.get());
-        int position = 1;
-        for (const std::string& c : i.columns) {
-            bindText(indexColumn.get(), 1, name);
-            bindText(indexColumn.get(), 2, t.name);
-            bindText(indexColumn.get(), 3, c);
-            sqlite3_bind_int(indexColumn.get(), 4, position++);
-            step(db, indexColumn.get());
-        }
-    }
+    for (const SourceIndex& i : t.shape->indexes)
+        addIndex(db, sourceIndexName(t.name, i), t.name, i.unique, i.columns);
+    if (t.key == DeclaredKey::Primary)
+        declarePrimaryKey(db, t);
 }
 
 void writeRows(sqlite3* db, const SourceTable& t) {
@@ -187,6 +222,11 @@ void writeRows(sqlite3* db, const SourceTable& t) {
             bindField(st, static_cast<int>(i) + 1, shape.columns[i], fields[i]);
         step(db, st);
     }
+    // Made after the rows, in one sort: much faster than kept up to date row by row.
+    if (t.key == DeclaredKey::Primary) {
+        exec(db, "create unique index \"" + sourcePrimaryKeyName(t.name) + "\" on \"" + t.name +
+                     "\"(\"" + shape.key + "\")");
+    }
 }
 
 }  // namespace
@@ -195,25 +235,35 @@ std::string sourceIndexName(const std::string& table, const SourceIndex& index) 
     return table + "_" + index.suffix;
 }
 
-void writeSampleSource(const std::filesystem::path& file, const TableShape& shape, int64_t rows) {
-    writeSampleSource(file, {{&shape, shape.sourceTable, rows}});
+std::string sourcePrimaryKeyName(const std::string& table) {
+    return table + "_PK";
+}
+
+void writeSampleSource(const std::filesystem::path& file, const TableShape& shape, int64_t rows,
+                       DeclaredKey key) {
+    writeSampleSource(file, {{&shape, shape.sourceTable, rows, {}, key}});
 }
 
 void writeSampleSource(const std::filesystem::path& file, const std::vector<SourceTable>& tables) {
     if (tables.empty())
         throw std::invalid_argument("the source needs at least one table");
+    bool constraints = false;
     for (const SourceTable& t : tables) {
         if (t.rows < 1)
             throw std::invalid_argument("the source needs at least one row");
         if (!t.order.empty() && t.order.size() != static_cast<size_t>(t.rows))
             throw std::invalid_argument("the order of " + t.name + " is not of its rows");
+        if (t.key == DeclaredKey::Primary && t.shape->key.empty())
+            throw std::invalid_argument("the " + t.shape->name + " shape has no key column for " +
+                                        t.name + "'s primary key");
+        constraints |= t.key == DeclaredKey::Primary;
     }
     std::filesystem::remove(file);
     Database db = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // A file made again on every run needs no journal and no waiting for the disk.
     exec(db.get(), "pragma synchronous=off; pragma journal_mode=off;");
     exec(db.get(), "begin");
-    createDictionary(db.get());
+    createDictionary(db.get(), constraints);
     for (const SourceTable& t : tables) {
         describeTable(db.get(), t);
         writeRows(db.get(), t);

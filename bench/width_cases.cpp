@@ -84,7 +84,15 @@ WidthSection measureWidths(ParallelContext& c, const TableSet& set, const std::v
         total += t.rows;
         longest = std::max(longest, t.rows);
     }
-    const CaseFiles files(o.work, set.part, set.tables, shape, longest);
+    // With keys, the source declares each table's ID its primary key, the program keeps it,
+    // and the yardstick's tables have the same key before their rows: the same work.
+    std::vector<SourceTable> sourceTables = set.tables;
+    if (o.keys) {
+        for (SourceTable& t : sourceTables)
+            t.key = DeclaredKey::Primary;
+    }
+    const std::string key = o.keys ? shape.key : std::string();
+    const CaseFiles files(o.work, set.part, sourceTables, shape, longest);
     const TsvRowIndex tsv(files.tsv);
 
     std::vector<NamedRows> named;
@@ -110,7 +118,7 @@ WidthSection measureWidths(ParallelContext& c, const TableSet& set, const std::v
                 c.drop(t.name);
             for (const std::vector<StreamLoad>& parts : plan.partsOf) {
                 for (const StreamLoad& part : parts)
-                    c.recreate(shape, part.table);
+                    c.recreate(shape, part.table, key);
             }
             c.settle();
             progress(set.part + ": " + streamsMethod(width) + " ...");
@@ -131,17 +139,21 @@ WidthSection measureWidths(ParallelContext& c, const TableSet& set, const std::v
                 continue;
             c.settle();
             progress(set.part + ": " + jobsMethod(width) + " ...");
-            const BatchMeasurement b =
-                c.runProgram(set.part + "-jobs" + std::to_string(width),
-                             {files.source, ExistingTables::Overwrite, o.splitRows}, width, total);
+            const BatchMeasurement b = c.runProgram(
+                set.part + "-jobs" + std::to_string(width),
+                {files.source, ExistingTables::Overwrite, o.splitRows, o.keys}, width, total);
             if (b.jobsRefused) {
                 runs.refuse();
                 continue;
             }
             runs.add(b.run, b.peakRssKb, programNote(b, "no table cut"));
-            for (size_t t = 0; t < set.tables.size(); ++t)
+            for (size_t t = 0; t < set.tables.size(); ++t) {
                 c.checkCopy(shape, set.tables[t].name, *expected[t],
                             "the LOAD DATA streams' tables");
+                // A run that did not keep the key would measure another copy.
+                if (o.keys)
+                    c.checkOnlyPrimaryKey(shape, set.tables[t].name);
+            }
         }
     }
     if (!o.keepTables) {
@@ -150,7 +162,7 @@ WidthSection measureWidths(ParallelContext& c, const TableSet& set, const std::v
     }
 
     WidthSection section;
-    section.title = set.title;
+    section.title = o.keys ? set.title + "; PRIMARY KEY (ID) before the rows" : set.title;
     section.cores = cores;
     section.against = {std::nullopt, 0};
     for (int width : widths) {
@@ -160,7 +172,14 @@ WidthSection measureWidths(ParallelContext& c, const TableSet& set, const std::v
     }
     section.notes.push_back(
         "LOAD DATA: the rows cut into k equal shares, one stream (connection) each, every part "
-        "of a table into a table of its own, so that no two streams write into one table");
+        "of a table into a table of its own, so that no two streams write into one table" +
+        std::string(o.keys ? ", created with PRIMARY KEY (ID) before its rows" : ""));
+    if (o.keys) {
+        section.notes.push_back(
+            "keys: the source declares each table's ID its primary key (USER_CONSTRAINTS); the "
+            "program runs with constraints=1 and creates each table with PRIMARY KEY (ID) "
+            "before its rows (checked: its only index)");
+    }
     section.notes.push_back(
         "/streams: the program's rows/s against the k streams' (their time / its time); /k=1: "
         "against the same line at k=1 (copy / 1 job); split_rows " +

@@ -1,7 +1,9 @@
 // The parallel copy at widths k = 1, 2, 4, 8: tables of the typical shape copied by the
 // program with --jobs k, against k LOAD DATA LOCAL streams at once of the same rows (the
 // server's own ceiling at that width). Three sets of tables: eight equal ones, one eight
-// times larger than seven small ones, and one big table alone.
+// times larger than seven small ones, and one big table alone. With the options' keys,
+// every table has its primary key ID before its rows, in the program's copy (kept from the
+// source's dictionary) and in the yardstick's tables alike.
 #pragma once
 
 #include <cstdint>

@@ -5,10 +5,14 @@
 # and one big table alone; k streams into ONE table, with and without its primary key (how
 # many writers one table takes); and a sales table with five indexes built after its rows.
 #
-#   scripts/bench-parallel.sh [--rows N] [--repeat N] [parallel_bench options ...]
+#   scripts/bench-parallel.sh [--rows N] [--repeat N] [--keys] [parallel_bench options ...]
 #
 # --rows is the size of each of the eight equal tables (default 250 000); --repeat takes the
-# median of N runs of each measurement (default 1). Further options go to parallel_bench
+# median of N runs of each measurement (default 1). --keys measures the three cases of equal,
+# uneven and big tables with primary keys: the source declares each table's ID its primary
+# key, the program keeps keys and constraints (constraints=1) and the LOAD DATA tables have
+# the same key before their rows; its report goes to BUILD/bench-data/parallel-keys-result.txt
+# unless QM_BENCH_REPORT names another. Further options go to parallel_bench
 # unchanged (--small-rows, --big-rows, --writers-rows, --sales-rows, --widths, --split-rows,
 # --only, --index-build, --key-cases, --key-without-program, --keep-tables;
 # BUILD/bench/parallel_bench --help lists them). Builds the benchmark and the program
@@ -23,7 +27,7 @@ build=${QM_BENCH_BUILD:-$here/build-bench}
 data=$build/bench-data
 work=$data/parallel
 server=${QM_BENCH_SERVER:-$build/bench-server}
-report=${QM_BENCH_REPORT:-$data/parallel-result.txt}
+report=${QM_BENCH_REPORT:-}
 
 usage() {
     sed -n '8p' "$0" | sed 's/^#  *//' >&2
@@ -32,6 +36,7 @@ usage() {
 
 rows=250000
 repeat=1
+keys=0
 passed=()
 while (($#)); do
     case $1 in
@@ -42,6 +47,11 @@ while (($#)); do
         if [[ $1 == --rows ]]; then rows=$2; else repeat=$2; fi
         shift 2
         ;;
+    --keys)
+        keys=1
+        passed+=("$1")
+        shift
+        ;;
     -h | --help) usage ;;
     *)
         passed+=("$1")
@@ -49,6 +59,10 @@ while (($#)); do
         ;;
     esac
 done
+
+if [[ -z $report ]]; then
+    if ((keys)); then report=$data/parallel-keys-result.txt; else report=$data/parallel-result.txt; fi
+fi
 
 # The project's tests are left out: the benchmark does not need them to build.
 cmake -S "$here" -B "$build" -G Ninja -DQUILLMERE_WITH_GUI=OFF -DQUILLMERE_WITH_TESTS=OFF \
