@@ -14,6 +14,7 @@
 #include "bench/batch_run.h"
 #include "bench/lob_table.h"
 #include "bench/parallel_options.h"
+#include "bench/parse_options_for_tests.h"
 #include "bench/stream_shares.h"
 #include "bench/table_fingerprint.h"
 #include "bench/test_temp_dir.h"
@@ -241,12 +242,7 @@ TEST(RepeatedRunsLine, TheMedianRunWithItsNoteTheHighestPeakAndEveryTime) {
 }
 
 ParallelOptions parse(std::vector<std::string> args) {
-    args.insert(args.begin(),
-                {"parallel_bench", "--server-env", "s.env", "--program", "p", "--work", "w"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    return parseParallelOptions(static_cast<int>(argv.size()), argv.data());
+    return parseWith(std::move(args));
 }
 
 TEST(ParallelCommandLine, WidthsRiseOnceAndWrongValuesAreRefused) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/parallel_options.h"
+#include "bench/parse_options_for_tests.h"
 #include "bench/primary_key_report.h"
 #include "bench/row_order.h"
 #include "bench/sample_source_file.h"
@@ -130,12 +131,7 @@ TEST(KeyedSales, TheSaleRowAfterItsRowIdAndCreatedWithThatKey) {
 }
 
 ParallelOptions parse(std::vector<std::string> args) {
-    args.insert(args.begin(),
-                {"parallel_bench", "--server-env", "s.env", "--program", "p", "--work", "w"});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    return parseParallelOptions(static_cast<int>(argv.size()), argv.data());
+    return parseWith(std::move(args));
 }
 
 TEST(KeyCommandLine, CasesAreParsedThePartRunsOnlyWhenAskedAndWrongCasesAreRefused) {

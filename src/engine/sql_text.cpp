@@ -25,6 +25,16 @@ std::string mysqlLiteral(std::string_view text) {
     return out;
 }
 
+std::string mysqlNameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty())
+            list += ',';
+        list += mysqlName(name);
+    }
+    return list;
+}
+
 std::string sourceTable(std::string_view name, const std::string& changeNumber) {
     return changeNumber.empty() ? oracleName(name)
                                 : oracleName(name) + " as of scn " + changeNumber;

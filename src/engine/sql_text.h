@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::engine {
 
@@ -20,6 +21,8 @@ std::string oracleLiteral(std::string_view text);
 // The text of a single-quoted literal for MySQL (the session speaks utf8mb4 and does not
 // set NO_BACKSLASH_ESCAPES): backslash, quotes and control characters escaped.
 std::string mysqlLiteral(std::string_view text);
+// MySQL names in backticks, joined by commas: "`A`,`B`".
+std::string mysqlNameList(const std::vector<std::string>& names);
 // The source's table `name` in a query, read at the system change number `changeNumber`
 // when there is one ("" for the table as it is now).
 std::string sourceTable(std::string_view name, const std::string& changeNumber);

@@ -186,22 +186,20 @@ private:
     ForeignKeyPlan plan_;
 };
 
-std::string columnList(const std::vector<std::string>& columns) {
-    std::string list;
-    for (const std::string& c : columns)
-        list += (list.empty() ? "" : ",") + mysqlName(c);
-    return list;
-}
-
 // The key's values of one child row that has no parent row, as "A = 1, B = 'x'"; nothing
 // when every child row has its parent.
 std::optional<std::string> orphan(const ForeignKey& fk, db::Session& mysql) {
     std::string select, present, match;
     for (size_t i = 0; i < fk.childColumns.size(); ++i) {
         const std::string c = "c." + mysqlName(fk.childColumns[i]);
-        select += (i ? "," : "") + c;
-        present += std::string(i ? " and " : "") + c + " is not null";
-        match += std::string(i ? " and " : "") + "p." + mysqlName(fk.parentColumns[i]) + " = " + c;
+        if (i > 0) {
+            select += ',';
+            present += " and ";
+            match += " and ";
+        }
+        select += c;
+        present += c + " is not null";
+        match += "p." + mysqlName(fk.parentColumns[i]) + " = " + c;
     }
     const std::unique_ptr<db::Cursor> cursor =
         mysql.query("select " + select + " from " + mysqlName(fk.childMySql) + " c where " +
@@ -211,7 +209,9 @@ std::optional<std::string> orphan(const ForeignKey& fk, db::Session& mysql) {
         return std::nullopt;
     std::string values;
     for (size_t i = 0; i < fk.childColumns.size(); ++i) {
-        values += (i ? ", " : "") + fk.childColumns[i] + " = " + cursor->value(i).toText();
+        if (i > 0)
+            values += ", ";
+        values += fk.childColumns[i] + " = " + cursor->value(i).toText();
     }
     return values;
 }
@@ -275,9 +275,9 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                 try {
                     mysql.execute(
                         "alter table " + mysqlName(fk->childMySql) + " add constraint " +
-                        mysqlName(fk->name) + " foreign key (" + columnList(fk->childColumns) +
+                        mysqlName(fk->name) + " foreign key (" + mysqlNameList(fk->childColumns) +
                         ") references " + mysqlName(fk->parentMySql) + " (" +
-                        columnList(fk->parentColumns) + ")" + deleteClause(fk->deleteRule));
+                        mysqlNameList(fk->parentColumns) + ")" + deleteClause(fk->deleteRule));
                 } catch (const Error&) {
                     mysql.execute("set foreign_key_checks = 1");
                     throw;

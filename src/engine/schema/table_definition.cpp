@@ -20,14 +20,10 @@ size_t characters(const std::string& utf8) {
 }
 
 std::string quotedComment(const std::string& comment) {
-    return "'" + mysqlLiteral(comment) + "'";
-}
-
-std::string columnList(const std::vector<std::string>& columns) {
-    std::string list;
-    for (const std::string& c : columns)
-        list += (list.empty() ? "" : ",") + mysqlName(c);
-    return list;
+    std::string quoted(1, '\'');
+    quoted += mysqlLiteral(comment);
+    quoted += '\'';
+    return quoted;
 }
 
 bool isIntegerType(const std::string& mysqlType) {
@@ -157,21 +153,21 @@ private:
                 !identityColumn.empty() && k.columns.front() == identityColumn;
             if (k.type == 'P' && k.validated) {
                 tableEntries_.insert(tableEntries_.begin(),
-                                     "PRIMARY KEY (" + columnList(k.columns) + ")");
+                                     "PRIMARY KEY (" + mysqlNameList(k.columns) + ")");
                 identityKeyed |= leadsIdentity;
             } else if (k.type == 'P') {
                 def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
-                                                    " add primary key (" + columnList(k.columns) +
-                                                    ")"});
+                                                    " add primary key (" +
+                                                    mysqlNameList(k.columns) + ")"});
             } else if (leadsIdentity && k.validated && !identityKeyed) {
                 // AUTO_INCREMENT needs its key in the same statement.
                 tableEntries_.push_back("UNIQUE KEY " + mysqlName(k.name) + " (" +
-                                        columnList(k.columns) + ")");
+                                        mysqlNameList(k.columns) + ")");
                 identityKeyed = true;
             } else {
                 def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
                                                     " add constraint " + mysqlName(k.name) +
-                                                    " unique (" + columnList(k.columns) + ")"});
+                                                    " unique (" + mysqlNameList(k.columns) + ")"});
             }
         }
         if (!identityColumn.empty())
