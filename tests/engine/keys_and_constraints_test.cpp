@@ -82,6 +82,7 @@ protected:
         source.addTable("IDENT", {C::number("ID"), C::varchar2("LABEL", 10),
                                   C::plain("FLAG", "CHAR", 1), C::plain("KIND", "CHAR", 3)});
         source.addTable("Odd`Name", {C::number("Sel\"ect", 6, 0), C::varchar2("GROUP", 10)});
+        sourceTable("BIG", 3000);  // converted by the test of ranges only
         source.exec(
             "alter table user_tab_columns add column nullable text;"
             "alter table user_tab_columns add column data_default text;"
@@ -165,6 +166,8 @@ protected:
         defaultOf("IDENT", "KIND", "'A'");
 
         key({"Odd`Name", "Odd\"PK", "P", {"Sel\"ect"}});
+        key({"BIG", "BIG_PK", "P", {"ID"}});
+        notNull("BIG", "ID");
         key({"Odd`Name", "Odd'CK", "C", {}, "\"GROUP\" <> 'x'"});
 
         source.exec(
@@ -312,6 +315,28 @@ TEST_F(KeysAndConstraintsTest, EveryKindArrivesOrIsNamedWithOneJobAndWithThree) 
                    l.ends_with(" (the rows are stored)");
         })) << text::join(all, "\n");
     }
+}
+
+// A table created with its primary key loads into that key, so with several jobs it is
+// cut into a range for each; the ranges beyond the free jobs wait for the jobs that finish
+// the other tables, and the copy holds the source's rows (verified).
+TEST_F(KeysAndConstraintsTest, ATableCreatedWithItsKeyIsCopiedInRangesByTheJobsThatComeFree) {
+    Lines all = tables;
+    all.insert(all.begin(), "BIG");
+    makeWizard();
+    form->setSplitRows(1000);
+    (*this)["chkverify"].checked = true;
+    (*this)["chkconstraints"].checked = true;
+    (*this)["edtjobs"].text = "3";
+    form->form().setItemIndex("processtable", 0);
+    convert(all);
+    ASSERT_EQ(form->step(), 6);
+    EXPECT_TRUE(logHas("Table BIG is copied in 3 ranges of its key ID at once"))
+        << text::join(logLines(), "\n");
+    EXPECT_TRUE(logHas("Verify table BIG 3000 Rows ...Done"));
+    EXPECT_EQ(rowCount("`BIG`"), 3000);
+    EXPECT_EQ(constraintsOf("BIG"), (Lines{"PRIMARY PRIMARY KEY"}));
+    EXPECT_EQ(form->failedTables(), 1);  // ORPHANS, as in every run of the fixture
 }
 
 // A confirmed Stop while the foreign keys are made: the keys left are not made, and their
