@@ -13,6 +13,7 @@ extern "C" {
 sword OCIEnvNlsCreate(void** envp, ub4 /*mode*/, void* /*ctxp*/, void* /*malocfp*/,
                       void* /*ralocfp*/, void* /*mfreefp*/, size_t /*xtramemSize*/,
                       void** /*usrmempp*/, ub2 charset, ub2 ncharset) {
+    const auto serial = fakeoci::serialized();
     enter("OCIEnvNlsCreate", nullptr);
     if (envp == nullptr)
         return status::kInvalidHandle;
@@ -22,6 +23,7 @@ sword OCIEnvNlsCreate(void** envp, ub4 /*mode*/, void* /*ctxp*/, void* /*malocfp
 
 sword OCIHandleAlloc(const void* parent, void** handlep, ub4 type, size_t /*xtramemSize*/,
                      void** /*usrmempp*/) {
+    const auto serial = fakeoci::serialized();
     enter("OCIHandleAlloc", nullptr);
     auto* env = find<Env>(parent, htype::kEnv);
     if (env == nullptr || handlep == nullptr)
@@ -35,6 +37,7 @@ sword OCIHandleAlloc(const void* parent, void** handlep, ub4 type, size_t /*xtra
 }
 
 sword OCIHandleFree(void* handle, ub4 type) {
+    const auto serial = fakeoci::serialized();
     enter("OCIHandleFree", nullptr);
     const auto it = state().objects.find(handle);
     if (it == state().objects.end() || it->second->type != type ||
@@ -47,6 +50,7 @@ sword OCIHandleFree(void* handle, ub4 type) {
 
 sword OCIDescriptorAlloc(const void* parent, void** descp, ub4 type, size_t /*xtramemSize*/,
                          void** /*usrmempp*/) {
+    const auto serial = fakeoci::serialized();
     enter("OCIDescriptorAlloc", nullptr);
     auto* env = find<Env>(parent, htype::kEnv);
     if (env == nullptr || descp == nullptr || type != dtype::kLob)
@@ -56,6 +60,7 @@ sword OCIDescriptorAlloc(const void* parent, void** descp, ub4 type, size_t /*xt
 }
 
 sword OCIDescriptorFree(void* desc, ub4 type) {
+    const auto serial = fakeoci::serialized();
     enter("OCIDescriptorFree", nullptr);
     const auto it = state().objects.find(desc);
     if (it == state().objects.end() || it->second->type != type ||
@@ -68,6 +73,7 @@ sword OCIDescriptorFree(void* desc, ub4 type) {
 
 sword OCIErrorGet(void* handle, ub4 recordNo, char* /*sqlState*/, sb4* errorCode, char* buffer,
                   ub4 bufferSize, ub4 type) {
+    const auto serial = fakeoci::serialized();
     // Not counted as a call that clears the records: it is how they are read.
     const std::vector<ErrorRecord>* records = nullptr;
     static const std::vector<ErrorRecord> none;

@@ -302,6 +302,7 @@ extern "C" {
 sword OCIDefineByPos2(void* stmtHandle, void** define, void* errHandle, ub4 position, void* buffer,
                       sb8 width, ub2 type, void* indicators, ub4* lengths, ub2* returnCodes,
                       ub4 mode) {
+    const auto serial = fakeoci::serialized();
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr || define == nullptr)
@@ -347,6 +348,7 @@ sword OCIDefineByPos2(void* stmtHandle, void** define, void* errHandle, ub4 posi
 }
 
 sword OCIDefineDynamic(void* defineHandle, void* errHandle, void* context, void* callback) {
+    const auto serial = fakeoci::serialized();
     auto* d = find<Define>(defineHandle, htype::kDefine);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (d == nullptr || err == nullptr)
@@ -362,6 +364,7 @@ sword OCIDefineDynamic(void* defineHandle, void* errHandle, void* context, void*
 
 sword OCIStmtFetch2(void* stmtHandle, void* errHandle, ub4 rows, ub2 orientation,
                     sb4 /*scrollOffset*/, ub4 /*mode*/) {
+    const auto serial = fakeoci::serialized();
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr)

@@ -28,6 +28,7 @@ extern "C" {
 sword OCILobRead2(void* svcHandle, void* errHandle, void* lobHandle, ub8* byteAmount,
                   ub8* charAmount, ub8 offset, void* buffer, ub8 bufferSize, ub1 piece,
                   void* /*context*/, void* /*callback*/, ub2 charsetId, ub1 charsetForm) {
+    const auto serial = fakeoci::serialized();
     auto* svc = find<Service>(svcHandle, htype::kSvcCtx);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (svc == nullptr || err == nullptr || byteAmount == nullptr || buffer == nullptr)

@@ -99,6 +99,7 @@ extern "C" {
 sword OCILogon2(void* envHandle, void* errHandle, void** svc, const char* user, ub4 userLen,
                 const char* password, ub4 passwordLen, const char* connect, ub4 connectLen,
                 ub4 /*mode*/) {
+    const auto serial = fakeoci::serialized();
     auto* env = find<Env>(envHandle, htype::kEnv);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (env == nullptr || err == nullptr || svc == nullptr)
@@ -127,6 +128,7 @@ sword OCILogon2(void* envHandle, void* errHandle, void** svc, const char* user, 
 }
 
 sword OCILogoff(void* svcHandle, void* errHandle) {
+    const auto serial = fakeoci::serialized();
     auto* svc = find<Service>(svcHandle, htype::kSvcCtx);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (svc == nullptr || err == nullptr)

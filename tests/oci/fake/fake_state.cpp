@@ -68,6 +68,11 @@ std::string wording(int code, bool newer) {
 
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> serialized() {
+    static std::recursive_mutex mutex;
+    return std::unique_lock(mutex);
+}
+
 State& state() {
     static State s;
     return s;

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,10 @@ struct State {
 };
 
 State& state();
+// Held by every OCI function of the fake for its whole call: the program calls the client
+// from several threads at once (one per job, as the real client allows in its threaded
+// mode), and the fake's state is one registry.
+std::unique_lock<std::recursive_mutex> serialized();
 
 // Registers a new object and gives its address as the handle.
 template <typename T>

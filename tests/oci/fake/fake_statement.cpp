@@ -99,6 +99,7 @@ extern "C" {
 sword OCIStmtPrepare2(void* svcHandle, void** stmtHandle, void* errHandle, const char* sql,
                       ub4 sqlLen, const char* /*key*/, ub4 /*keyLen*/, ub4 /*language*/,
                       ub4 /*mode*/) {
+    const auto serial = fakeoci::serialized();
     auto* svc = find<Service>(svcHandle, htype::kSvcCtx);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (svc == nullptr || err == nullptr || stmtHandle == nullptr || sql == nullptr)
@@ -117,6 +118,7 @@ sword OCIStmtPrepare2(void* svcHandle, void** stmtHandle, void* errHandle, const
 // refused with ORA-24300, and the statement stays: its handle and its server cursor.
 sword OCIStmtRelease(void* stmtHandle, void* errHandle, const char* /*key*/, ub4 /*keyLen*/,
                      ub4 mode) {
+    const auto serial = fakeoci::serialized();
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr)
@@ -131,6 +133,7 @@ sword OCIStmtRelease(void* stmtHandle, void* errHandle, const char* /*key*/, ub4
 
 sword OCIStmtExecute(void* svcHandle, void* stmtHandle, void* errHandle, ub4 iters,
                      ub4 /*rowOffset*/, const void* /*snapIn*/, void* /*snapOut*/, ub4 /*mode*/) {
+    const auto serial = fakeoci::serialized();
     auto* svc = find<Service>(svcHandle, htype::kSvcCtx);
     auto* stmt = find<Statement>(stmtHandle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
@@ -173,6 +176,7 @@ sword OCIStmtExecute(void* svcHandle, void* stmtHandle, void* errHandle, ub4 ite
 
 sword OCIAttrGet(const void* handle, ub4 handleType, void* value, ub4* size, ub4 attribute,
                  void* errHandle) {
+    const auto serial = fakeoci::serialized();
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (err == nullptr || value == nullptr)
         return status::kInvalidHandle;
@@ -239,6 +243,7 @@ sword OCIAttrGet(const void* handle, ub4 handleType, void* value, ub4* size, ub4
 
 sword OCIAttrSet(void* handle, ub4 handleType, void* value, ub4 /*size*/, ub4 attribute,
                  void* errHandle) {
+    const auto serial = fakeoci::serialized();
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (err == nullptr || value == nullptr)
         return status::kInvalidHandle;
@@ -260,6 +265,7 @@ sword OCIAttrSet(void* handle, ub4 handleType, void* value, ub4 /*size*/, ub4 at
 }
 
 sword OCIParamGet(const void* handle, ub4 handleType, void* errHandle, void** param, ub4 position) {
+    const auto serial = fakeoci::serialized();
     auto* stmt = find<Statement>(handle, htype::kStmt);
     auto* err = find<ErrorHandle>(errHandle, htype::kError);
     if (stmt == nullptr || err == nullptr || handleType != htype::kStmt || param == nullptr)
