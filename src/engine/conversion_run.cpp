@@ -159,7 +159,7 @@ private:
         return [this] { observer_.pumpEvents(); };
     }
     VerifyContext verifyContext() {
-        return {pump(), [this] { return stopping(); }, plan_.table.changeNumber};
+        return {pump(), [this] { return stopping(); }};
     }
     CopyContext copyContext(JobSpace& job, std::function<bool()> stop) {
         CopyContext context{job.workspace.tables, pump(), std::move(stop), job.refusal};
@@ -305,7 +305,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
                 t.table.fail(absent);
             } else if (const std::optional<std::string> failure =
                            verifyFailure(window, T, N, plan_.table.mode == ExistingTable::Merge,
-                                         *t.lines, verifyContext())) {
+                                         plan_.table.changeNumber, *t.lines, verifyContext())) {
                 t.table.fail(*failure);
             }
             put(t);

@@ -26,6 +26,21 @@ std::string mysqlNameList(const std::vector<std::string>& names);
 // The source's table `name` in a query, read at the system change number `changeNumber`
 // when there is one ("" for the table as it is now).
 std::string sourceTable(std::string_view name, const std::string& changeNumber);
+// The statement `sql` run with the session's foreign key checks off, by `execute`; they are
+// on again however it ends. For a drop of a table another one refers to, and for a key whose
+// rows were just checked.
+template <typename Execute>
+void executeWithoutForeignKeyChecks(Execute&& execute, const std::string& sql) {
+    execute("set foreign_key_checks = 0");
+    try {
+        execute(sql);
+    } catch (...) {
+        execute("set foreign_key_checks = 1");
+        throw;
+    }
+    execute("set foreign_key_checks = 1");
+}
+
 // A LIKE pattern that matches exactly `text`: '\', '_' and '%' escaped with a backslash.
 std::string likeExactly(std::string_view text);
 

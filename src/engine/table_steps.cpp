@@ -106,13 +106,6 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
             table.keyIndexes = std::move(definition.keyIndexes);
             for (const std::string& note : definition.notes)
                 log.append(note);
-            if (settings.kept) {
-                const auto more = settings.kept->foreignKeys.notes.find(T);
-                if (more != settings.kept->foreignKeys.notes.end()) {
-                    for (const std::string& note : more->second)
-                        log.append(note);
-                }
-            }
         }
         log.append("");
         if (settings.indexesWanted && !table.indexesAfterRows)
@@ -161,18 +154,23 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
         createLateConstraints(table, workspace, log);
     // Only rows that were all copied are worth comparing: a failed copy is reported already.
     if (settings.verify && !rowsFailure) {
-        if (const std::optional<std::string> failure = verifyFailure(
-                workspace, table.oracleName, table.mySqlName, table.merged, log, verifyContext))
+        if (const std::optional<std::string> failure =
+                verifyFailure(workspace, table.oracleName, table.mySqlName, table.merged,
+                              settings.changeNumber, log, verifyContext))
             table.fail(*failure);
     }
 }
 
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
-                                         const std::string& mySqlName, bool merged, RunLog& log,
+                                         const std::string& mySqlName, bool merged,
+                                         const std::string& changeNumber, RunLog& log,
                                          const VerifyContext& context) {
-    const VerifyRequest request{
-        workspace.oracle.session(), workspace.mysql.session(), oracleName, mySqlName, merged,
-        context.changeNumber};
+    const VerifyRequest request{workspace.oracle.session(),
+                                workspace.mysql.session(),
+                                oracleName,
+                                mySqlName,
+                                merged,
+                                changeNumber};
     std::optional<std::string> failure = verifyTable(request, log, context);
     log.append("");
     return failure;

@@ -90,10 +90,11 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext);
 
-// Compares the target table with the source; the failure when they differ or cannot be
-// compared (the log says why). Ends with a blank line.
+// Compares the target table with the source, read as of `changeNumber` ("" for now); the
+// failure when they differ or cannot be compared (the log says why). Ends with a blank line.
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
-                                         const std::string& mySqlName, bool merged, RunLog& log,
+                                         const std::string& mySqlName, bool merged,
+                                         const std::string& changeNumber, RunLog& log,
                                          const VerifyContext& context);
 
 }  // namespace qm::engine

@@ -91,18 +91,13 @@ bool TargetTables::exists(db::ClientDataSet& mysqldata, const std::string& mySql
 
 std::optional<StepFailure> TargetTables::drop(db::SqlDataSet& mysqlexec,
                                               const std::string& mySqlName, bool pastForeignKeys) {
-    if (!pastForeignKeys)
-        return failureOf(
-            [&] { executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName)); });
+    const std::string sql = "drop table " + mysqlName(mySqlName);
     return failureOf([&] {
-        executeStatement(mysqlexec, "set foreign_key_checks = 0");
-        try {
-            executeStatement(mysqlexec, "drop table " + mysqlName(mySqlName));
-        } catch (const Error&) {
-            executeStatement(mysqlexec, "set foreign_key_checks = 1");
-            throw;
-        }
-        executeStatement(mysqlexec, "set foreign_key_checks = 1");
+        if (!pastForeignKeys)
+            executeStatement(mysqlexec, sql);
+        else
+            executeWithoutForeignKeyChecks(
+                [&mysqlexec](const std::string& s) { executeStatement(mysqlexec, s); }, sql);
     });
 }
 
@@ -167,6 +162,11 @@ std::optional<StepFailure> TargetTables::create(
             }
         }
         TableDefinition made = defineTable(shape);
+        if (kept != nullptr) {
+            const auto notes = kept->foreignKeys.notes.find(oracleName);
+            if (notes != kept->foreignKeys.notes.end())
+                made.notes.insert(made.notes.end(), notes->second.begin(), notes->second.end());
+        }
         statement = made.lines;
         if (definition != nullptr)
             *definition = std::move(made);

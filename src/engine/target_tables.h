@@ -63,7 +63,8 @@ public:
                                     bool pastForeignKeys = false);
 
     // What failed when the table could not be created. With `kept` the table gets its
-    // keys and constraints (table_definition.h); `definition` receives what was made.
+    // keys and constraints (table_definition.h); `definition` receives what was made, its
+    // notes with those of the table's foreign keys.
     std::optional<StepFailure> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                       const std::string& oracleName, const std::string& mySqlName,
                                       const std::string& charset,

@@ -42,7 +42,6 @@ struct VerifyRequest {
 struct VerifyContext {
     std::function<void()> processEvents;  // lets the window handle pending events
     std::function<bool()> stopRequested;  // a confirmed Stop: throws Abort
-    std::string changeNumber = {};        // the source is read as of it ("" for now)
 };
 
 // The most differing rows named.

@@ -271,18 +271,12 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
             } else {
                 // The rows were just checked: the server need not copy the table to check
                 // them again.
-                mysql.execute("set foreign_key_checks = 0");
-                try {
-                    mysql.execute(
-                        "alter table " + mysqlName(fk->childMySql) + " add constraint " +
+                executeWithoutForeignKeyChecks(
+                    [&mysql](const std::string& sql) { mysql.execute(sql); },
+                    "alter table " + mysqlName(fk->childMySql) + " add constraint " +
                         mysqlName(fk->name) + " foreign key (" + mysqlNameList(fk->childColumns) +
                         ") references " + mysqlName(fk->parentMySql) + " (" +
                         mysqlNameList(fk->parentColumns) + ")" + deleteClause(fk->deleteRule));
-                } catch (const Error&) {
-                    mysql.execute("set foreign_key_checks = 1");
-                    throw;
-                }
-                mysql.execute("set foreign_key_checks = 1");
                 ++made;
             }
         } catch (const Error& e) {

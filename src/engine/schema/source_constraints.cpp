@@ -31,13 +31,8 @@ void eachRow(db::Session& source, const std::string& sql,
 
 const SourceConstraint* SourceConstraints::find(const std::string& owner,
                                                 const std::string& name) const {
-    for (const auto& [table, constraints] : byTable) {
-        for (const SourceConstraint& c : constraints) {
-            if (c.name == name && c.owner == owner)
-                return &c;
-        }
-    }
-    return nullptr;
+    const auto place = places.find({owner, name});
+    return place == places.end() ? nullptr : &of(place->second.first)[place->second.second];
 }
 
 const std::vector<SourceConstraint>& SourceConstraints::of(const std::string& table) const {
@@ -73,8 +68,11 @@ SourceConstraints readSourceConstraints(db::Session& source) {
                 schema.byTable[k.table].push_back(std::move(k));
             });
     for (auto& [table, constraints] : schema.byTable) {
-        for (SourceConstraint& k : constraints)
+        for (size_t i = 0; i < constraints.size(); ++i) {
+            SourceConstraint& k = constraints[i];
             named[{k.table, k.name}] = &k;
+            schema.places[{k.owner, k.name}] = {table, i};
+        }
     }
     eachRow(source,
             "select constraint_name, table_name, column_name, position from user_cons_columns "

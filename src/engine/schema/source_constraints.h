@@ -41,6 +41,8 @@ struct SourceConstraints {
     std::map<std::string, std::string> tableComments;
     std::map<std::string, std::map<std::string, std::string>> columnComments;
     std::map<std::string, IdentityColumn> identity;  // a table has one at most
+    // Where each constraint is, by owner and name: its table and place in byTable.
+    std::map<std::pair<std::string, std::string>, std::pair<std::string, size_t>> places;
 
     // The constraint of `owner` named `name`; nullptr when this schema has none.
     const SourceConstraint* find(const std::string& owner, const std::string& name) const;
