@@ -15,6 +15,7 @@
 #include "engine/kept_constraints.h"
 #include "engine/row_ranges.h"
 #include "engine/source_read.h"
+#include "engine/source_tables.h"
 #include "engine/table_order.h"
 #include "engine/target_tables.h"
 #include "platform/error.h"
@@ -113,6 +114,15 @@ std::string progressText(const std::vector<TableRun*>& running) {
     return text;
 }
 
+const std::string& filterOf(const TableShaping* shaping) {
+    static const std::string none;
+    return shaping != nullptr ? shaping->filter : none;
+}
+
+const TableShaping* shapingOf(const TableSettings& settings, const std::string& oracleName) {
+    return settings.shaping ? settings.shaping->of(oracleName) : nullptr;
+}
+
 bool reachable(db::SqlConnection& mysql) {
     try {
         return mysql.connected() && mysql.session().alive();
@@ -209,6 +219,7 @@ void Scheduler::wholeTable(TableRun& t, JobSpace& job) {
     std::optional<std::string> failure;
     try {
         CopyContext context = copyContext(job, [this] { return stopping(); });
+        context.shaping = t.table.shaping;
         context.rowsRead = [&t](long long n) { t.rowsRead = n; };
         failure = copyRows(job.workspace.oracledata, job.workspace.mysqldata, t.table.oracleName,
                            t.table.mySqlName, *t.lines, context);
@@ -233,6 +244,7 @@ void Scheduler::range(TableRun& t, const std::string& condition, const std::stri
         try {
             NoLog noLog;
             CopyContext context = copyContext(job, stop);
+            context.shaping = t.table.shaping;
             context.sourceFilter = condition;
             context.partName = "in the range " + name;
             long long counted = 0;
@@ -266,8 +278,9 @@ void Scheduler::range(TableRun& t, const std::string& condition, const std::stri
     std::optional<std::string> outcome = t.failure ? t.failure : t.stopped;
     if (!outcome) {
         try {
-            outcome = rangesCountFailure(job.workspace.oracle.source(), t.table.oracleName,
-                                         t.ranges, t.stored, plan_.table.changeNumber);
+            outcome =
+                rangesCountFailure(job.workspace.oracle.source(), t.table.oracleName, t.ranges,
+                                   t.stored, plan_.table.changeNumber, filterOf(t.table.shaping));
         } catch (const Error& e) {
             outcome = e.what();
         }
@@ -297,6 +310,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
     try {
         TableWorkspace& window = connections_.window;
         if (plan_.verifyOnly) {
+            logShaping(*t.lines, T, N, plan_.table);
             if (!connections_.window.tables.exists(window.mysqldata, N)) {
                 const std::string absent =
                     "Table " + N + " is not in the MySQL database: nothing to verify";
@@ -305,7 +319,8 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
                 t.table.fail(absent);
             } else if (const std::optional<std::string> failure =
                            verifyFailure(window, T, N, plan_.table.mode == ExistingTable::Merge,
-                                         plan_.table.changeNumber, *t.lines, verifyContext())) {
+                                         plan_.table.changeNumber, shapingOf(plan_.table, T),
+                                         *t.lines, verifyContext())) {
                 t.table.fail(*failure);
             }
             put(t);
@@ -322,7 +337,7 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
             const RangePlan ranges =
                 planRanges(window.oracle.source(), T, sizes_[pick.index],
                            rangesWorthCopying(keyed ? pool_.size() : pick.jobs, keyed),
-                           plan_.splitRows, plan_.table.changeNumber);
+                           plan_.splitRows, plan_.table.changeNumber, filterOf(t.table.shaping));
             if (const std::string line = rangePlanLine(T, ranges); !line.empty())
                 t.lines->append(line);
             t.lines->append(insertStartLine(N));
@@ -471,6 +486,11 @@ std::string firstTable(const RunPlan& plan) {
 RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunObserver& observer) {
     RunLog& log = observer.log();
     RunPlan plan = asked;
+    // An option for a table or column the source lacks stops the run before its first step.
+    if (plan.table.shaping && !plan.table.shaping->empty()) {
+        checkShaping(*plan.table.shaping, sourceTables(connections.window.oracle.session()),
+                     connections.window.oracledata);
+    }
     // Whether the rows cross the network encrypted is said before any of them do.
     if (connections.window.mysql.connected()) {
         if (const std::string transport = connections.window.mysql.target().transportDescription();
@@ -502,8 +522,8 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
                      plan.jobs <= 1 || plan.verifyOnly, log);
         plan.table.changeNumber = read->changeNumber();
         if (!plan.verifyOnly)
-            plan.table.kept =
-                readKeptConstraints(plan.tables, plan.table.charset, connections.window);
+            plan.table.kept = readKeptConstraints(plan.tables, plan.table.charset,
+                                                  plan.table.shaping.get(), connections.window);
     }
     // What the jobs put on the clipboard waits here for the run's thread.
     PendingClipboard clipboard;

@@ -16,14 +16,17 @@ namespace {
 
 constexpr size_t kNoField = static_cast<size_t>(-1);
 
-// Source field i goes to the target field of the same name (letter case aside), by its
+// Source field i goes to the target field of its MySQL name (letter case aside), by its
 // position in the target's columns; fields the target lacks (kNoField) are left out.
-std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientDataSet& target) {
+std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientDataSet& target,
+                                 const TableShaping* shaping) {
     std::vector<size_t> fields(source.fieldCount(), kNoField);
     const std::vector<db::Column>& columns = target.columns();
     for (size_t i = 0; i < fields.size(); ++i) {
+        const std::string name =
+            shaping != nullptr ? shaping->mySqlColumn(source.fieldName(i)) : source.fieldName(i);
         for (size_t c = 0; c < columns.size(); ++c) {
-            if (text::iequals(columns[c].name, source.fieldName(i))) {
+            if (text::iequals(columns[c].name, name)) {
                 fields[i] = c;
                 break;
             }
@@ -73,15 +76,25 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         applyBuffered();
         mysqldata.close();
         mysqldata.open();
-        fields = targetFields(oracledata.dataSet(), mysqldata);
+        fields = targetFields(oracledata.dataSet(), mysqldata, context.shaping);
     };
 
     try {
         db::SqlDataSet& source = oracledata.dataSet();
         source.close();
-        source.commandText = "select * from " + sourceTable(oracleName, context.changeNumber);
-        if (!context.sourceFilter.empty())
-            source.commandText += " where " + context.sourceFilter;
+        const std::string table = sourceTable(oracleName, context.changeNumber);
+        std::string columns = "*";
+        if (namesColumns(context.shaping)) {
+            source.commandText = "select * from " + table + " where 1=0";
+            source.open();
+            std::vector<std::string> names;
+            for (size_t i = 0; i < source.fieldCount(); ++i)
+                names.push_back(source.fieldName(i));
+            source.close();
+            columns = sourceColumnList(names, context.shaping);
+        }
+        source.commandText = "select " + columns + " from " + table +
+                             rowConditions(context.shaping, context.sourceFilter);
         source.open();
         source.first();
 
@@ -90,7 +103,7 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         mysqldata.dataSet().commandText = targetQuery;
         context.targetTables.copyToClipboard(targetQuery);
         mysqldata.open();
-        fields = targetFields(source, mysqldata);
+        fields = targetFields(source, mysqldata, context.shaping);
 
         long long n = 1;
         while (!source.eof() && !context.errors.refused) {

@@ -40,6 +40,9 @@ struct CopyContext {
     // a refusal's message names the part.
     std::string sourceFilter = {};
     std::string partName = {};
+    // The table's options: its filter, the columns left out, their MySQL names; nullptr
+    // for none.
+    const TableShaping* shaping = nullptr;
     // The system change number every read of the run is at ("" for the table as it is).
     std::string changeNumber = {};
     // Called with the rows read so far at each progress line (every 100 rows).

@@ -28,6 +28,7 @@ bool exactTextIn(const std::string& charset, db::Session& mysql) {
 
 std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<PlannedTable>& tables,
                                                            const std::string& charset,
+                                                           const CopyShaping* shaping,
                                                            TableWorkspace& window) {
     auto kept = std::make_shared<KeptConstraints>();
     kept->schema = readSourceConstraints(window.oracle.session());
@@ -37,7 +38,10 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
             runTables.push_back({t.oracleName, t.mySqlName});
     }
     kept->foreignKeys = planForeignKeys(kept->schema, runTables, [&](const std::string& T) {
-        return readSourceColumns(window.oracledata, T);
+        std::vector<SourceColumn> columns = readSourceColumns(window.oracledata, T);
+        if (shaping == nullptr)
+            return columns;
+        return shapedColumns(std::move(columns), shaping->of(T), shaping->rules);
     });
     kept->exactText = exactTextIn(charset, window.mysql.session());
     // MariaDB takes a check beside a foreign key's ON DELETE action; MySQL 8 does not.

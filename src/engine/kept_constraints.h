@@ -16,9 +16,11 @@
 namespace qm::engine {
 
 // Read on the run's own connections; qm::Error when the dictionary cannot be read.
-// `charset`: the one new tables get ("" for the database's default).
+// `charset`: the one new tables get ("" for the database's default); `shaping`: the table
+// options, whose columns, names and types the foreign keys follow (nullptr for none).
 std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<PlannedTable>& tables,
                                                            const std::string& charset,
+                                                           const CopyShaping* shaping,
                                                            TableWorkspace& window);
 
 // The foreign keys, once every table's rows are in (see createForeignKeys); a key that

@@ -11,6 +11,10 @@ namespace qm::engine {
 
 namespace {
 
+std::string whereFilter(const std::string& filter) {
+    return filter.empty() ? std::string() : " where (" + filter + ")";
+}
+
 // The first column of a unique index of the table, when it is numeric.
 std::optional<std::string> numericKey(db::Session& source, const std::string& table) {
     const std::unique_ptr<db::Cursor> cursor = source.query(
@@ -37,10 +41,11 @@ struct KeyCut {
 
 KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std::string& key,
                  int parts, std::optional<long long> rows, long long splitRows,
-                 const std::string& changeNumber) {
+                 const std::string& changeNumber, const std::string& filter) {
     const std::string column = oracleName(key);
-    const std::unique_ptr<db::Cursor> cursor = source.query(
-        "select min(" + column + "), max(" + column + ") from " + sourceTable(table, changeNumber));
+    const std::unique_ptr<db::Cursor> cursor =
+        source.query("select min(" + column + "), max(" + column + ") from " +
+                     sourceTable(table, changeNumber) + whereFilter(filter));
     if (!cursor->fetch() || cursor->value(0).isNull() || cursor->value(1).isNull())
         return {{}, {}, "its key " + key + " has no values"};
     int64_t low = 0;
@@ -73,7 +78,7 @@ std::optional<long long> rowFigure(db::SourceSession& source, const std::string&
 
 RangePlan planRanges(db::SourceSession& source, const std::string& table,
                      std::optional<long long> rows, int parts, long long splitRows,
-                     const std::string& changeNumber) {
+                     const std::string& changeNumber, const std::string& filter) {
     RangePlan plan;
     if (parts < 2)
         return plan;
@@ -84,7 +89,8 @@ RangePlan planRanges(db::SourceSession& source, const std::string& table,
     std::string keyFailure;
     try {
         if (const std::optional<std::string> key = numericKey(source, table)) {
-            KeyCut cut = keyRanges(source, table, *key, parts, rows, splitRows, changeNumber);
+            KeyCut cut =
+                keyRanges(source, table, *key, parts, rows, splitRows, changeNumber, filter);
             if (!cut.conditions.empty() || (cut.unusable.empty() && !rows)) {
                 plan.conditions = std::move(cut.conditions);
                 plan.names = std::move(cut.names);
@@ -120,9 +126,10 @@ RangePlan planRanges(db::SourceSession& source, const std::string& table,
 
 std::optional<std::string> rangesCountFailure(db::SourceSession& source, const std::string& table,
                                               size_t ranges, long long stored,
-                                              const std::string& changeNumber) {
-    const std::unique_ptr<db::Cursor> cursor =
-        source.query("select count(*) from " + sourceTable(table, changeNumber));
+                                              const std::string& changeNumber,
+                                              const std::string& filter) {
+    const std::unique_ptr<db::Cursor> cursor = source.query(
+        "select count(*) from " + sourceTable(table, changeNumber) + whereFilter(filter));
     long long held = -1;
     if (cursor->fetch() && !cursor->value(0).isNull()) {
         int64_t n = 0;
@@ -136,6 +143,7 @@ std::optional<std::string> rangesCountFailure(db::SourceSession& source, const s
         return std::nullopt;
     return "The " + std::to_string(ranges) + " ranges of table " + table + " stored " +
            std::to_string(stored) + " rows, but the table holds " + std::to_string(held) +
+           (filter.empty() ? "" : " that meet its filter") +
            ": a row met more than one range, or none, or the table changed during the copy";
 }
 

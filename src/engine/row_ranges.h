@@ -29,10 +29,11 @@ struct RangePlan {
 std::optional<long long> rowFigure(db::SourceSession& source, const std::string& oracleName);
 
 // The plan for `parts` ranges of a table of about `rows` rows (its rowFigure).
-// The source is read as of `changeNumber` (see CopyContext).
+// The source is read as of `changeNumber` (see CopyContext). With the table's `filter`
+// the key's ranges span the rows that meet it; the copy reads each range within it.
 RangePlan planRanges(db::SourceSession& source, const std::string& oracleName,
                      std::optional<long long> rows, int parts, long long splitRows,
-                     const std::string& changeNumber = {});
+                     const std::string& changeNumber = {}, const std::string& filter = {});
 
 // After every range of a table is stored: nothing when the ranges stored as many rows as
 // the source's table holds now; otherwise the failure of the table. A guard whatever the
@@ -41,7 +42,8 @@ RangePlan planRanges(db::SourceSession& source, const std::string& oracleName,
 std::optional<std::string> rangesCountFailure(db::SourceSession& source,
                                               const std::string& oracleName, size_t ranges,
                                               long long stored,
-                                              const std::string& changeNumber = {});
+                                              const std::string& changeNumber = {},
+                                              const std::string& filter = {});
 
 // The log line of a plan: how the table is cut, or why it is copied in one stream; ""
 // for a table too small to cut.

@@ -7,12 +7,15 @@
 
 namespace qm::engine {
 
-std::vector<PlannedTable> planTables(const std::vector<std::string>& oracleNames, bool upperCase) {
+std::vector<PlannedTable> planTables(const std::vector<std::string>& oracleNames, bool upperCase,
+                                     const std::map<std::string, std::string>& renamed) {
     std::vector<PlannedTable> planned;
     planned.reserve(oracleNames.size());
     std::map<std::string, std::string> taken;  // upper-case MySQL name -> source table
     for (const std::string& T : oracleNames) {
-        PlannedTable& table = planned.emplace_back(PlannedTable{T, targetName(T, upperCase)});
+        const auto rename = renamed.find(T);
+        PlannedTable& table = planned.emplace_back(
+            PlannedTable{T, rename != renamed.end() ? rename->second : targetName(T, upperCase)});
         const auto [first, fresh] = taken.emplace(text::toUpperAscii(table.mySqlName), T);
         if (!fresh) {
             table.refusal = "Table " + T + " is not converted: its MySQL name " + table.mySqlName +

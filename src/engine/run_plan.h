@@ -2,6 +2,7 @@
 // listed with the MySQL name each gets, and the settings every table's steps follow.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ struct RunPlan {
 // The planned tables of `oracleNames`, in their order. Each MySQL name is written by one
 // source table only: with upper-case names, EMP and emp would otherwise both become EMP
 // and the second would replace the first. Names are compared without letter case: servers
-// on Windows and macOS fold it.
-std::vector<PlannedTable> planTables(const std::vector<std::string>& oracleNames, bool upperCase);
+// on Windows and macOS fold it. A table in `renamed` (Oracle name -> MySQL name) takes its
+// new name exactly, before that check.
+std::vector<PlannedTable> planTables(const std::vector<std::string>& oracleNames, bool upperCase,
+                                     const std::map<std::string, std::string>& renamed = {});
 
 // "1 table was", "3 tables were".
 std::string tablesText(size_t n);

@@ -10,9 +10,12 @@ namespace {
 
 // The indexes of the table; a failure of any of them fails the table.
 void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log, bool afterRows) {
-    const std::vector<std::string> failures =
-        workspace.tables.createIndexes(workspace.oracledata, workspace.mysqlexec, table.oracleName,
-                                       table.mySqlName, table.keyIndexes);
+    std::vector<std::string> notCarried;
+    const std::vector<std::string> failures = workspace.tables.createIndexes(
+        workspace.oracledata, workspace.mysqlexec, table.oracleName, table.mySqlName,
+        table.keyIndexes, table.shaping, &notCarried);
+    for (const std::string& line : notCarried)
+        log.append(line);
     for (const std::string& message : failures) {
         log.append(afterRows ? message + " (the rows of table " + table.mySqlName +
                                    " are stored; this index was not built)"
@@ -61,9 +64,21 @@ bool reachable(db::SqlConnection& connection) {
 
 }  // namespace
 
+void logShaping(RunLog& log, const std::string& oracleName, const std::string& mySqlName,
+                const TableSettings& settings) {
+    const std::vector<std::string> lines = shapingLines(
+        oracleName, mySqlName, settings.shaping ? settings.shaping->of(oracleName) : nullptr);
+    for (const std::string& line : lines)
+        log.append(line);
+    if (!lines.empty())
+        log.append("");
+}
+
 PreparedTable prepareTable(const std::string& T, const std::string& N,
                            const TableSettings& settings, TableWorkspace& workspace, RunLog& log) {
     PreparedTable table{T, N};
+    table.shaping = settings.shaping ? settings.shaping->of(T) : nullptr;
+    logShaping(log, T, N, settings);
     TargetTables& tables = workspace.tables;
     const bool exists = tables.exists(workspace.mysqldata, N);
     const ExistingTable mode = settings.mode;
@@ -92,7 +107,7 @@ PreparedTable prepareTable(const std::string& T, const std::string& N,
         TableDefinition definition;
         if (const std::optional<StepFailure> failure =
                 tables.create(workspace.oracledata, workspace.mysqlexec, T, N, settings.charset,
-                              settings.kept.get(), &definition)) {
+                              settings.kept.get(), &definition, settings.shaping.get())) {
             log.append(failure->message);
             table.fail(failure->message);
             if (failure->lockWait) {
@@ -156,21 +171,23 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
     if (settings.verify && !rowsFailure) {
         if (const std::optional<std::string> failure =
                 verifyFailure(workspace, table.oracleName, table.mySqlName, table.merged,
-                              settings.changeNumber, log, verifyContext))
+                              settings.changeNumber, table.shaping, log, verifyContext))
             table.fail(*failure);
     }
 }
 
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
                                          const std::string& mySqlName, bool merged,
-                                         const std::string& changeNumber, RunLog& log,
+                                         const std::string& changeNumber,
+                                         const TableShaping* shaping, RunLog& log,
                                          const VerifyContext& context) {
     const VerifyRequest request{workspace.oracle.session(),
                                 workspace.mysql.session(),
                                 oracleName,
                                 mySqlName,
                                 merged,
-                                changeNumber};
+                                changeNumber,
+                                shaping};
     std::optional<std::string> failure = verifyTable(request, log, context);
     log.append("");
     return failure;

@@ -38,6 +38,9 @@ struct TableSettings {
     // its source is read at ("" for the tables as they are).
     std::shared_ptr<const KeptConstraints> kept = nullptr;
     std::string changeNumber = {};
+    // The table options: filters, columns left out, names and types (table_shaping.h);
+    // nullptr for none.
+    std::shared_ptr<const CopyShaping> shaping = nullptr;
 };
 
 // The connections and datasets a table's steps go through.
@@ -61,6 +64,7 @@ struct PreparedTable {
     bool rowsIncomplete = false;                 // its rows' copy failed or was stopped
     std::vector<LateConstraint> afterRows = {};  // keys and constraints once the rows are in
     std::vector<std::string> keyIndexes = {};    // Oracle indexes a carried key replaces
+    const TableShaping* shaping = nullptr;       // its options; nullptr for none
     bool failed = false;                         // a step so far failed
     std::optional<std::string> failure = std::nullopt;  // the first failed step's message
 
@@ -77,6 +81,11 @@ struct PreparedTable {
 PreparedTable prepareTable(const std::string& oracleName, const std::string& mySqlName,
                            const TableSettings& settings, TableWorkspace& workspace, RunLog& log);
 
+// What the table options change for the table, a line each and a blank line; nothing
+// when none names it.
+void logShaping(RunLog& log, const std::string& oracleName, const std::string& mySqlName,
+                const TableSettings& settings);
+
 // The rows' first line, written before they are copied.
 std::string insertStartLine(const std::string& mySqlName);
 
@@ -90,11 +99,13 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
                  const TableSettings& settings, TableWorkspace& workspace, RunLog& log,
                  const VerifyContext& verifyContext);
 
-// Compares the target table with the source, read as of `changeNumber` ("" for now); the
-// failure when they differ or cannot be compared (the log says why). Ends with a blank line.
+// Compares the target table with the source, read as of `changeNumber` ("" for now) and
+// shaped by its options; the failure when they differ or cannot be compared (the log says
+// why). Ends with a blank line.
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
                                          const std::string& mySqlName, bool merged,
-                                         const std::string& changeNumber, RunLog& log,
+                                         const std::string& changeNumber,
+                                         const TableShaping* shaping, RunLog& log,
                                          const VerifyContext& context);
 
 }  // namespace qm::engine

@@ -141,10 +141,17 @@ std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
 std::optional<StepFailure> TargetTables::create(
     db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
     const std::string& mySqlName, const std::string& charset, const KeptConstraints* kept,
-    TableDefinition* definition) {
+    TableDefinition* definition, const CopyShaping* shaping) {
     return failureOf([&] {
         statement.clear();
-        TableShape shape{oracleName, mySqlName, readSourceColumns(oracledata, oracleName), charset};
+        const TableShaping* table = shaping != nullptr ? shaping->of(oracleName) : nullptr;
+        TableShape shape{
+            oracleName, mySqlName,
+            shapedColumns(readSourceColumns(oracledata, oracleName), table,
+                          shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{}),
+            charset};
+        if (table != nullptr)
+            shape.leftOut = table->leftOut;
         if (kept != nullptr) {
             shape.constraints = &kept->schema;
             shape.exactText = kept->exactText;
@@ -178,11 +185,10 @@ std::optional<StepFailure> TargetTables::create(
     });
 }
 
-std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracledata,
-                                                     db::SqlDataSet& mysqlexec,
-                                                     const std::string& oracleName,
-                                                     const std::string& mySqlName,
-                                                     const std::vector<std::string>& leftOut) {
+std::vector<std::string> TargetTables::createIndexes(
+    db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
+    const std::string& mySqlName, const std::vector<std::string>& leftOut,
+    const TableShaping* shaping, std::vector<std::string>* notCarried) {
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
     dict.commandText =
@@ -194,13 +200,16 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
     dict.first();
 
     struct Index {
-        std::string name;     // Oracle's
-        std::string head;     // "[UNIQUE ]index `NAME`"
-        std::string columns;  // "`C1`,`C2`"
+        std::string name;                // Oracle's
+        std::string head;                // "[UNIQUE ]index `NAME`"
+        std::string columns;             // "`C1`,`C2`"
+        std::string leftOutColumn = {};  // a column of it that the copy leaves out
     };
     std::vector<Index> indexes;
     while (!dict.eof()) {
-        const std::string column = mysqlName(dict.fieldByName("Column_name").toText());
+        const std::string oracleColumn = dict.fieldByName("Column_name").toText();
+        const std::string column =
+            mysqlName(shaping != nullptr ? shaping->mySqlColumn(oracleColumn) : oracleColumn);
         if (isOne(dict.fieldByName("Seq_in_index")) || indexes.empty()) {
             const db::Value& uniqueness = dict.fieldByName("uniqueness");
             const bool unique = !uniqueness.isNull() && uniqueness.toText() == "UNIQUE";
@@ -210,6 +219,9 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
         } else {
             indexes.back().columns += "," + column;
         }
+        if (shaping != nullptr && !shaping->keeps(oracleColumn) &&
+            indexes.back().leftOutColumn.empty())
+            indexes.back().leftOutColumn = oracleColumn;
         dict.next();
     }
     dict.close();
@@ -218,6 +230,14 @@ std::vector<std::string> TargetTables::createIndexes(db::ClientDataSet& oracleda
     for (const Index& index : indexes) {
         if (std::find(leftOut.begin(), leftOut.end(), index.name) != leftOut.end())
             continue;
+        if (!index.leftOutColumn.empty()) {
+            if (notCarried != nullptr) {
+                notCarried->push_back("Not carried: index " + index.name + " of table " +
+                                      oracleName + ": its column " + index.leftOutColumn +
+                                      " is left out of the copy");
+            }
+            continue;
+        }
         if (std::optional<StepFailure> failure = failureOf([&] {
                 executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
                                                 " (" + index.columns + ")");

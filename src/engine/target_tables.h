@@ -14,6 +14,7 @@
 #include "db/sql_dataset.h"
 #include "engine/schema/foreign_keys.h"
 #include "engine/schema/table_definition.h"
+#include "engine/table_shaping.h"
 #include "platform/services.h"
 
 namespace qm::engine {
@@ -64,21 +65,27 @@ public:
 
     // What failed when the table could not be created. With `kept` the table gets its
     // keys and constraints (table_definition.h); `definition` receives what was made, its
-    // notes with those of the table's foreign keys.
+    // notes with those of the table's foreign keys. `shaping`: the table options' columns,
+    // names and types (table_shaping.h).
     std::optional<StepFailure> create(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                       const std::string& oracleName, const std::string& mySqlName,
                                       const std::string& charset,
                                       const KeptConstraints* kept = nullptr,
-                                      TableDefinition* definition = nullptr);
+                                      TableDefinition* definition = nullptr,
+                                      const CopyShaping* shaping = nullptr);
 
     // The message of every index statement that failed, in order; empty when all worked.
+    // With `shaping` the index's columns take their MySQL names, and an index over a column
+    // the copy leaves out is not made: `notCarried` gets a line for it.
     // Each index is created on its own, so that every one that can be built is, and each
     // failure has its own message. (One ALTER TABLE for all of them built the indexes of a
     // filled 1 M-row table no faster on MariaDB 10.11: each index is sorted on its own.)
     std::vector<std::string> createIndexes(db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec,
                                            const std::string& oracleName,
                                            const std::string& mySqlName,
-                                           const std::vector<std::string>& leftOut = {});
+                                           const std::vector<std::string>& leftOut = {},
+                                           const TableShaping* shaping = nullptr,
+                                           std::vector<std::string>* notCarried = nullptr);
 
     // The text of `statement`, lines joined by CR LF, no line break after the last.
     std::string statementText() const;

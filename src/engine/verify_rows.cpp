@@ -29,26 +29,40 @@ constexpr size_t kMostRowTextChars = 160;
 // The columns compared: each source column that the target has, with the target's
 // description of it (the copy matches names without regard to letter case).
 struct Plan {
-    std::vector<size_t> sourceFields;       // positions in the source's "select *"
+    std::vector<size_t> sourceFields;       // positions in the copy's row query
     std::vector<std::string> sourceNames;   // their Oracle names
     std::vector<db::Column> targetColumns;  // the target's columns, same order
     std::string sourceQuery;                // the copy's row query
+    bool sourceFiltered = false;            // it has a WHERE clause (the table's filter)
     std::string targetQuery;                // the compared columns of the target
 };
 
 Plan makePlan(const VerifyRequest& r) {
     Plan p;
-    p.sourceQuery = "select * from " + sourceTable(r.oracleName, r.changeNumber);
+    const std::string table = sourceTable(r.oracleName, r.changeNumber);
     const std::unique_ptr<db::Cursor> target =
         r.target.query("select * from " + mysqlName(r.mySqlName) + " where 1=0");
-    const std::unique_ptr<db::Cursor> source = r.source.query(p.sourceQuery + " where 1=0");
-    const std::vector<db::Column>& sourceColumns = source->columns();
+    const std::unique_ptr<db::Cursor> source =
+        r.source.query("select * from " + table + " where 1=0");
+    // The columns the copy reads, in the order its row query gives them.
+    std::vector<std::string> all;
+    for (const db::Column& c : source->columns())
+        all.push_back(c.name);
+    std::vector<std::string> read;
+    for (const std::string& name : all) {
+        if (r.shaping == nullptr || r.shaping->keeps(name))
+            read.push_back(name);
+    }
+    p.sourceQuery = "select " + sourceColumnList(all, r.shaping) + " from " + table +
+                    rowConditions(r.shaping, {});
+    p.sourceFiltered = r.shaping != nullptr && !r.shaping->filter.empty();
     std::vector<std::string> selected;
-    for (size_t i = 0; i < sourceColumns.size(); ++i) {
+    for (size_t i = 0; i < read.size(); ++i) {
+        const std::string name = r.shaping != nullptr ? r.shaping->mySqlColumn(read[i]) : read[i];
         for (const db::Column& t : target->columns()) {
-            if (text::iequals(t.name, sourceColumns[i].name)) {
+            if (text::iequals(t.name, name)) {
                 p.sourceFields.push_back(i);
-                p.sourceNames.push_back(sourceColumns[i].name);
+                p.sourceNames.push_back(read[i]);
                 p.targetColumns.push_back(t);
                 // The server's text of a FLOAT column has six digits (16777216 reads as
                 // 16777200), and that of a DOUBLE column is not promised to keep them all:
@@ -212,7 +226,8 @@ KeyConditions keyConditions(const Plan& plan, const Key& key, bool valued) {
         target.push_back(mysqlName(plan.targetColumns[j].name) + test);
     }
     const char* joint = valued ? " and " : " or ";
-    return {" where " + text::join(source, joint), " where " + text::join(target, joint)};
+    return {(plan.sourceFiltered ? " and (" : " where (") + text::join(source, joint) + ")",
+            " where " + text::join(target, joint)};
 }
 
 // The key's names, for messages: "ID" or "A, B".

@@ -27,6 +27,7 @@
 
 #include "db/driver.h"
 #include "engine/run_log.h"
+#include "engine/table_shaping.h"
 
 namespace qm::engine {
 
@@ -37,6 +38,9 @@ struct VerifyRequest {
     std::string mySqlName;          // the target table
     bool merged = false;            // the copy added to rows already in the target
     std::string changeNumber = {};  // the source read as of it, as the copy read it
+    // The table's options, as the copy followed them: its filter, its columns left out and
+    // their MySQL names; nullptr for none.
+    const TableShaping* shaping = nullptr;
 };
 
 struct VerifyContext {

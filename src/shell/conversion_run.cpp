@@ -86,6 +86,7 @@ int Wizard::parallelJobs() const {
 engine::RunPlan Wizard::runPlan() const {
     engine::ConversionSettings settings = settingsFromForm(form_);
     settings.splitRows = splitRows_;
+    settings.copyOptions = copyOptions_;
     return engine::runPlanOf(settings, form_["selecttables"].items, missingTables_,
                              batchMode_ && options_.verify == Options::Verify::Only);
 }

@@ -6,12 +6,16 @@
 namespace qm::shell {
 
 void Wizard::loadSettings() {
-    if (const auto stored = engine::readUserSettings(services_, settingsFromForm(form_)))
+    if (const auto stored = engine::readUserSettings(services_, settingsFromForm(form_))) {
         showSettings(*stored, form_);
+        copyOptions_ = stored->copyOptions;
+    }
 }
 
 void Wizard::saveSettings() {
-    engine::writeUserSettings(services_, settingsFromForm(form_));
+    engine::ConversionSettings settings = settingsFromForm(form_);
+    settings.copyOptions = copyOptions_;
+    engine::writeUserSettings(services_, settings);
 }
 
 }  // namespace qm::shell

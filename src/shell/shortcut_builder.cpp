@@ -157,6 +157,7 @@ void ShortcutBuilder::createShortcut() {
     // boxes as ticked here, and the table choice.
     engine::ConversionSettings settings = settingsFromForm(wizard_->form());
     settings.jobs = std::to_string(wizard_->parallelJobs());  // a bad number is refused here
+    settings.copyOptions = wizard_->copyOptions();
     settings.mysql.database = form_["edtmysqldatabase"].text;
     settings.mysql.port = form_["edtmysqlport"].text;
     settings.mysql.user = form_["edtmysqlusername"].text;

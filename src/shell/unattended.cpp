@@ -56,6 +56,7 @@ void Wizard::applyBatchSettings(const engine::KeyValueList& file) {
         oraclePasswordUndecrypted_ = settings.oracle.passwordUnreadable;
         mySqlPasswordUndecrypted_ = settings.mysql.passwordUnreadable;
         batchTables_ = {settings.allTables, settings.tables};
+        copyOptions_ = settings.copyOptions;
     };
     try {
         engine::readSettingsFile(file, services_.secrets, overrides, settings);

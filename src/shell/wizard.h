@@ -96,6 +96,12 @@ public:
     // With several jobs, a table of at least this many rows is copied in ranges at once
     // (a settings file's split_rows; the window has no box for it).
     void setSplitRows(long long rows) { splitRows_ = rows; }
+    // The table options the run follows: read from the saved settings or the settings
+    // file, and written back with them unchanged.
+    const std::vector<engine::OptionLine>& copyOptions() const { return copyOptions_; }
+    void setCopyOptions(std::vector<engine::OptionLine> options) {
+        copyOptions_ = std::move(options);
+    }
     // The run log shown on the last page.
     engine::RunLog& runLog() { return log_; }
 
@@ -217,6 +223,7 @@ private:
     bool interrupted_ = false;
     std::function<bool()> interruptSignal_;
     long long splitRows_ = engine::RunPlan::kDefaultSplitRows;
+    std::vector<engine::OptionLine> copyOptions_;
     // The click action of the Close button: a question to close, or to stop the run.
     std::function<void()> closeOrStopAction_;
     Form form_{"aaform1"};

@@ -6,6 +6,7 @@
 #include "engine/schema/key_types.h"
 #include "engine/sql_text.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace qm::engine {
 
@@ -106,8 +107,8 @@ private:
         if (!leadsKey || c == nullptr || c->facts.scale.value_or(-1) != 0 || !c->facts.precision ||
             *c->facts.precision > kBigintDigits)
             return;
-        const std::string now = mysqlTypeText(c->facts);
-        if (now.find("decimal") == std::string::npos)
+        const std::string now = columnType(*c, {});
+        if (c->typeChosen || now.find("decimal") == std::string::npos)
             return;
         plan_.typeOverrides[t.oracleName][name] = " bigint(22)";
         changes_[{t.oracleName, name}] = "Changed: column " + name + " of table " + t.oracleName +
@@ -119,7 +120,7 @@ private:
 
     std::string typeOf(const std::string& table, const SourceColumn& c) {
         const auto t = plan_.typeOverrides.find(table);
-        return t == plan_.typeOverrides.end() ? mysqlTypeText(c.facts) : columnType(c, t->second);
+        return t == plan_.typeOverrides.end() ? columnType(c, {}) : columnType(c, t->second);
     }
 
     // Both ends of every key get one type; a key whose ends have none is dropped. Types only
@@ -128,7 +129,7 @@ private:
         std::set<std::string> dropped;
         for (bool changed = true; changed;) {
             changed = false;
-            for (const ForeignKey& fk : plan_.keys) {
+            for (ForeignKey& fk : plan_.keys) {
                 if (dropped.contains(fk.name))
                     continue;
                 for (size_t i = 0; i < fk.childColumns.size(); ++i) {
@@ -137,7 +138,7 @@ private:
                         columnNamed(columns(fk.parentTable), fk.parentColumns[i]);
                     if (c == nullptr || p == nullptr) {
                         notCarried(fk.childTable, fk.name,
-                                   "it names a column its table does not have: " +
+                                   "it names a column that its MySQL table does not have: " +
                                        (c == nullptr ? fk.childColumns[i] : fk.parentColumns[i]));
                         dropped.insert(fk.name);
                         break;
@@ -153,6 +154,21 @@ private:
                         dropped.insert(fk.name);
                         break;
                     }
+                    const SourceColumn* fixed = c->typeChosen && !holds(ct, *shared)   ? c
+                                                : p->typeChosen && !holds(pt, *shared) ? p
+                                                                                       : nullptr;
+                    if (fixed != nullptr) {
+                        notCarried(fk.childTable, fk.name,
+                                   "column " + fixed->name + " has the type chosen for it (" +
+                                       text::trim(columnType(*fixed, {})) + "), and the key needs" +
+                                       *shared + " at both ends");
+                        dropped.insert(fk.name);
+                        break;
+                    }
+                    fk.childMySqlColumns.resize(fk.childColumns.size());
+                    fk.parentMySqlColumns.resize(fk.childColumns.size());
+                    fk.childMySqlColumns[i] = c->targetName();
+                    fk.parentMySqlColumns[i] = p->targetName();
                     changed |= widen(fk, fk.childTable, *c, ct, *shared);
                     changed |= widen(fk, fk.parentTable, *p, pt, *shared);
                 }
@@ -165,15 +181,19 @@ private:
 
     // Gives the column the shared type; true when that changed it. Two lengths of varchar
     // make a key as they are.
-    bool widen(const ForeignKey& fk, const std::string& table, const SourceColumn& c,
-               const std::string& now, const std::string& shared) {
+    static bool holds(const std::string& now, const std::string& shared) {
         const bool bothVarchar =
             now.find("varchar") != std::string::npos && shared.find("varchar") != std::string::npos;
-        if (now == shared || bothVarchar)
+        return now == shared || bothVarchar;
+    }
+
+    bool widen(const ForeignKey& fk, const std::string& table, const SourceColumn& c,
+               const std::string& now, const std::string& shared) {
+        if (holds(now, shared))
             return false;
         plan_.typeOverrides[table][c.name] = shared;
         changes_[{table, c.name}] = "Changed: column " + c.name + " of table " + table + " is" +
-                                    shared + " instead of" + mysqlTypeText(c.facts) +
+                                    shared + " instead of" + columnType(c, {}) +
                                     ", to match foreign key " + fk.name;
         return true;
     }
@@ -191,7 +211,7 @@ private:
 std::optional<std::string> orphan(const ForeignKey& fk, db::Session& mysql) {
     std::string select, present, match;
     for (size_t i = 0; i < fk.childColumns.size(); ++i) {
-        const std::string c = "c." + mysqlName(fk.childColumns[i]);
+        const std::string c = "c." + mysqlName(fk.childMySqlColumns[i]);
         if (i > 0) {
             select += ',';
             present += " and ";
@@ -199,7 +219,7 @@ std::optional<std::string> orphan(const ForeignKey& fk, db::Session& mysql) {
         }
         select += c;
         present += c + " is not null";
-        match += "p." + mysqlName(fk.parentColumns[i]) + " = " + c;
+        match += "p." + mysqlName(fk.parentMySqlColumns[i]) + " = " + c;
     }
     const std::unique_ptr<db::Cursor> cursor =
         mysql.query("select " + select + " from " + mysqlName(fk.childMySql) + " c where " +
@@ -274,9 +294,10 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                 executeWithoutForeignKeyChecks(
                     [&mysql](const std::string& sql) { mysql.execute(sql); },
                     "alter table " + mysqlName(fk->childMySql) + " add constraint " +
-                        mysqlName(fk->name) + " foreign key (" + mysqlNameList(fk->childColumns) +
-                        ") references " + mysqlName(fk->parentMySql) + " (" +
-                        mysqlNameList(fk->parentColumns) + ")" + deleteClause(fk->deleteRule));
+                        mysqlName(fk->name) + " foreign key (" +
+                        mysqlNameList(fk->childMySqlColumns) + ") references " +
+                        mysqlName(fk->parentMySql) + " (" + mysqlNameList(fk->parentMySqlColumns) +
+                        ")" + deleteClause(fk->deleteRule));
                 ++made;
             }
         } catch (const Error& e) {

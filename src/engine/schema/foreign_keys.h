@@ -35,6 +35,9 @@ struct ForeignKey {
     std::vector<std::string> childColumns;
     std::vector<std::string> parentColumns;
     std::string deleteRule;  // CASCADE, SET NULL, NO ACTION
+    // The columns' MySQL names (the table options may rename them), set by the plan.
+    std::vector<std::string> childMySqlColumns = {};
+    std::vector<std::string> parentMySqlColumns = {};
 };
 
 struct ForeignKeyPlan {

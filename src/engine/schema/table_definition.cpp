@@ -105,6 +105,15 @@ private:
         return nullptr;
     }
     std::string typeOf(const SourceColumn& c) const { return columnType(c, shape_.typeOverrides); }
+    // The MySQL names of Oracle columns of the table.
+    std::vector<std::string> targetNames(const std::vector<std::string>& names) const {
+        std::vector<std::string> out;
+        for (const std::string& name : names) {
+            const SourceColumn* c = column(name);
+            out.push_back(c != nullptr ? c->targetName() : name);
+        }
+        return out;
+    }
     void note(const std::string& line) { def_.notes.push_back(line); }
     void notCarried(const std::string& what, const std::string& why) {
         note("Not carried: " + what + " of table " + shape_.oracleName + ": " + why);
@@ -116,6 +125,8 @@ private:
             return "the dictionary lists no columns of it";
         for (const std::string& name : k.columns) {
             const SourceColumn* c = column(name);
+            if (c == nullptr && shape_.leftOut.contains(name))
+                return "its column " + name + " is left out of the copy";
             if (c == nullptr)
                 return "it names no column of the table: " + name;
             if (!keyableType(typeOf(*c)))
@@ -153,21 +164,22 @@ private:
                 !identityColumn.empty() && k.columns.front() == identityColumn;
             if (k.type == 'P' && k.validated) {
                 tableEntries_.insert(tableEntries_.begin(),
-                                     "PRIMARY KEY (" + mysqlNameList(k.columns) + ")");
+                                     "PRIMARY KEY (" + mysqlNameList(targetNames(k.columns)) + ")");
                 identityKeyed |= leadsIdentity;
             } else if (k.type == 'P') {
                 def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
                                                     " add primary key (" +
-                                                    mysqlNameList(k.columns) + ")"});
+                                                    mysqlNameList(targetNames(k.columns)) + ")"});
             } else if (leadsIdentity && k.validated && !identityKeyed) {
                 // AUTO_INCREMENT needs its key in the same statement.
                 tableEntries_.push_back("UNIQUE KEY " + mysqlName(k.name) + " (" +
-                                        mysqlNameList(k.columns) + ")");
+                                        mysqlNameList(targetNames(k.columns)) + ")");
                 identityKeyed = true;
             } else {
                 def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
                                                     " add constraint " + mysqlName(k.name) +
-                                                    " unique (" + mysqlNameList(k.columns) + ")"});
+                                                    " unique (" +
+                                                    mysqlNameList(targetNames(k.columns)) + ")"});
             }
         }
         if (!identityColumn.empty())
@@ -214,7 +226,7 @@ private:
                 const std::vector<std::string>& actions = shape_.referentialActionColumns;
                 if (std::find(actions.begin(), actions.end(), c->name) != actions.end())
                     actionColumn = c->name;
-                return CheckColumn{c->name, checkKind(*c, typeOf(*c))};
+                return CheckColumn{c->targetName(), checkKind(*c, typeOf(*c))};
             },
             shape_.exactText);
         if (!clause.carried) {
@@ -263,7 +275,7 @@ private:
 
     std::string columnEntry(const SourceColumn& c) {
         const std::string type = typeOf(c);
-        std::string entry = mysqlName(c.name) + type;
+        std::string entry = mysqlName(c.targetName()) + type;
         const SourceConstraints* schema = shape_.constraints;
         if (schema == nullptr)
             return entry;
@@ -349,7 +361,9 @@ private:
 std::string columnType(const SourceColumn& column,
                        const std::map<std::string, std::string>& overrides) {
     const auto it = overrides.find(column.name);
-    return it != overrides.end() ? it->second : mysqlTypeText(column.facts);
+    if (it != overrides.end())
+        return it->second;
+    return column.chosenType.empty() ? mysqlTypeText(column.facts) : column.chosenType;
 }
 
 TableDefinition defineTable(const TableShape& shape) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ struct SourceColumn {
     ColumnFacts facts;
     bool nullable = true;
     std::string dataDefault;  // USER_TAB_COLUMNS.DATA_DEFAULT; "" when none
+    // What the table options make of it (table_shaping.h): its name in MySQL ("" for its
+    // Oracle name), and a MySQL type chosen by a type rule or, with `typeChosen`, for this
+    // very column ("" for the type table's).
+    std::string mySqlName = {};
+    std::string chosenType = {};
+    bool typeChosen = false;
+
+    const std::string& targetName() const { return mySqlName.empty() ? name : mySqlName; }
 };
 
 // A key or constraint made once the rows are in.
@@ -58,11 +67,14 @@ struct TableShape {
     // Columns of this table's foreign keys with ON DELETE CASCADE or SET NULL, where the
     // server refuses a check on such a column (MySQL 8; MariaDB allows it).
     std::vector<std::string> referentialActionColumns = {};
+    // Oracle columns the options leave out: `columns` lacks them, and their keys are not made.
+    std::set<std::string> leftOut = {};
 };
 
 TableDefinition defineTable(const TableShape& shape);
 
-// The MySQL type text of a column, with the foreign keys' choice.
+// The MySQL type text of a column: the foreign keys' choice, else the options', else the
+// type table's.
 std::string columnType(const SourceColumn& column,
                        const std::map<std::string, std::string>& overrides);
 

@@ -1,6 +1,9 @@
 #include "engine/settings/conversion_settings.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "engine/table_shaping.h"
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -54,9 +57,12 @@ RunPlan runPlanOf(const ConversionSettings& settings, const std::vector<std::str
                   std::vector<std::string> missing, bool verifyOnly) {
     RunPlan plan;
     plan.jobs = parallelJobs(settings.jobs);
-    plan.tables = planTables(tables, settings.upperCase);
+    auto shaping = std::make_shared<const CopyShaping>(copyShapingOf(settings.copyOptions));
+    plan.tables = planTables(tables, settings.upperCase, shaping->tableNames);
     plan.missing = std::move(missing);
     plan.table = tableSettings(settings);
+    if (!shaping->empty())
+        plan.table.shaping = std::move(shaping);
     plan.table.verify |= verifyOnly;
     plan.verifyOnly = verifyOnly;
     plan.splitRows = settings.splitRows;

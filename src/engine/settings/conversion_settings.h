@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/run_plan.h"
+#include "engine/settings/copy_options.h"
 
 namespace qm::engine {
 
@@ -51,6 +52,8 @@ struct ConversionSettings {
     // The table choice of a settings file: every table, or the listed ones in their order.
     bool allTables = true;
     std::vector<std::string> tables;
+    // The table options (copy_options.h), as they were given.
+    std::vector<OptionLine> copyOptions;
 
     bool operator==(const ConversionSettings&) const = default;
 };
@@ -69,7 +72,8 @@ int parallelJobs(const std::string& jobs);
 ExistingTable existingTableMode(int entry);
 
 // The run the settings ask for over `tables` (in the order listed); `missing` were listed
-// but are not in the source. qm::Error when the jobs are no number a run can take.
+// but are not in the source. qm::Error when the jobs are no number a run can take, or a
+// table option cannot be read.
 RunPlan runPlanOf(const ConversionSettings& settings, const std::vector<std::string>& tables,
                   std::vector<std::string> missing, bool verifyOnly);
 

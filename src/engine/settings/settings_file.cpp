@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/settings/setting_keys.h"
+#include "engine/table_shaping.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -138,6 +139,8 @@ std::vector<std::string> settingsFileLines(const ConversionSettings& settings,
         for (size_t i = 0; i < settings.tables.size(); ++i)
             lines.push_back(line("tables" + std::to_string(i + 1), settings.tables[i]));
     }
+    for (const OptionLine& option : settings.copyOptions)
+        lines.push_back(line(option.key, option.value));
     return lines;
 }
 
@@ -159,6 +162,10 @@ void readSettingsFile(const KeyValueList& file, platform::SecretProtector& secre
             readValue(key, values[key.fileKey], secrets, overrides, settings);
     }
     settings.tables = tableChoice(file, values).tables;
+    // The table options are read here, so that one that cannot be read names its line now;
+    // their tables and columns are checked against the source when the run starts.
+    settings.copyOptions = optionLinesOf(file);
+    copyShapingOf(settings.copyOptions);
 }
 
 FileTableChoice readTableChoice(const KeyValueList& file) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/settings/copy_options.h"
 #include "engine/settings/setting_keys.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -74,6 +75,18 @@ std::optional<ConversionSettings> readUserSettings(platform::Services& services,
         const auto it = stored->find(key.userKey);
         readValue(key, it == stored->end() ? std::string() : it->second, services, settings);
     }
+    // The table options, under the keys a settings file gives them; stored ones that no
+    // longer read are left out rather than stopping every start.
+    std::vector<std::string> options;
+    for (const auto& [key, value] : *stored) {
+        if (isOptionKey(key))
+            options.push_back(key + "=" + value);
+    }
+    try {
+        settings.copyOptions = optionLinesOf(options, false);
+    } catch (const Error&) {
+        settings.copyOptions.clear();
+    }
     return settings;
 }
 
@@ -112,6 +125,8 @@ void writeUserSettings(platform::Services& services, const ConversionSettings& s
         }
         stored.emplace_back(key.userKey, std::move(text));
     }
+    for (const OptionLine& option : settings.copyOptions)
+        stored.emplace_back(option.key, option.value);
     if (services.settings.write(stored) && failure)
         throw Error(*failure);
 }
