@@ -9,6 +9,7 @@
 #include "engine/settings/unattended_start.h"
 #include "engine/settings/user_settings.h"
 #include "engine/source_tables.h"
+#include "engine/table_shaping.h"
 #include "platform/error.h"
 #include "platform/system_text.h"
 #include "platform/text.h"
@@ -90,9 +91,14 @@ void BatchRun::convert(const RunOptions& options) {
             chosen.push_back(catalogue_[pos]);
         missing = std::move(choice.missing);
     }
-    // A bad number of jobs stops the run here, before it starts.
-    const engine::RunPlan plan =
+    // A bad number of jobs, or a table option that cannot be read or names what the source
+    // lacks, stops the run here, before it starts.
+    engine::RunPlan plan =
         engine::runPlanOf(settings_, chosen, std::move(missing), options.verifyOnly);
+    if (plan.table.shaping) {
+        engine::checkShaping(*plan.table.shaping, catalogue_, connections_.oracledata);
+        plan.shapingChecked = true;
+    }
     runStarted_ = true;
     engine::RunConnections run{connections_.workspace(), connections_.refusal, factory_};
     outcome_ = engine::runConversion(plan, run, observer_);

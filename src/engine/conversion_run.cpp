@@ -487,7 +487,7 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
     RunLog& log = observer.log();
     RunPlan plan = asked;
     // An option for a table or column the source lacks stops the run before its first step.
-    if (plan.table.shaping && !plan.table.shaping->empty()) {
+    if (plan.table.shaping && !plan.shapingChecked) {
         checkShaping(*plan.table.shaping, sourceTables(connections.window.oracle.session()),
                      connections.window.oracledata);
     }

@@ -34,6 +34,9 @@ struct RunPlan {
     int jobs = 1;
     // With several jobs, a table of at least this many rows is copied in ranges at once.
     long long splitRows = kDefaultSplitRows;
+    // The table options were checked against the source already (checkShaping); else the
+    // run checks them before its first table.
+    bool shapingChecked = false;
 };
 
 // The planned tables of `oracleNames`, in their order. Each MySQL name is written by one

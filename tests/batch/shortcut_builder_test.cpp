@@ -354,5 +354,42 @@ TEST_F(ShortcutBuilderTest, ALauncherNamedLikeItsSettingsFileOrLogIsRefused) {
     }
 }
 
+// Table options read from a settings file stay with the wizard: its saved settings keep
+// them, a wizard started later has them again, and the shortcut builder writes them back
+// as they were written, hostile names and all.
+TEST_F(ShortcutBuilderTest, TableOptionsSurviveTheSavedSettingsAndTheBuilderUnchanged) {
+    const Lines options = {
+        "filter1=\"we\"\"ird`t\" where \"a'b\" = 'x=y' and ID in (1, 2)",
+        "leave_out3=EMP.NOTE",
+        "rename1=\"we\"\"ird`t\" -> \"new `t` 'q'\"",
+        "rename2=EMP.NAME -> FULL_NAME",
+        "column_type1=EMP.SAL -> decimal(20,4)",
+        "type_rule1=NUMBER -> decimal(38,10)",
+    };
+    const std::filesystem::path file = scratch.path() / "with options.qmset";
+    Lines lines = engine::settingsFileLines(engine::ConversionSettings{}, fakes.secrets);
+    lines.insert(lines.end(),
+                 {options[3], options[0], options[5], options[1], options[2], options[4]});
+    engine::writeSettingsFile(file, lines);
+
+    makeForm({file.string()}, false);
+    form->start();
+    ASSERT_EQ(form->copyOptions().size(), options.size());
+    form->shutDown();
+    // The store holds each under its own key, and a later start reads them all back.
+    EXPECT_EQ(fakes.settings.values()->at("rename2"), "EMP.NAME -> FULL_NAME");
+    makeForm();
+    const std::vector<engine::OptionLine>& kept = form->copyOptions();
+    Lines keptLines;
+    for (const engine::OptionLine& o : kept)
+        keptLines.push_back(o.key + "=" + o.value);
+    EXPECT_EQ(keptLines, options) << "in the order of their kinds and numbers";
+
+    create((scratch.path() / "again.desktop").string());
+    const Lines written = fileLines(scratch.path() / "again.qmset");
+    ASSERT_GE(written.size(), options.size());
+    EXPECT_EQ(Lines(written.end() - static_cast<long>(options.size()), written.end()), keptLines);
+}
+
 }  // namespace
 }  // namespace qm::test
