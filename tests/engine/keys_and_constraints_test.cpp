@@ -339,6 +339,37 @@ TEST_F(KeysAndConstraintsTest, ATableCreatedWithItsKeyIsCopiedInRangesByTheJobsT
     EXPECT_EQ(form->failedTables(), 1);  // ORPHANS, as in every run of the fixture
 }
 
+// Table options and kept keys together: the keys, checks and foreign keys follow renamed
+// tables and columns, and a key over a column the copy leaves out is named as not carried.
+TEST_F(KeysAndConstraintsTest, KeysFollowRenamedColumnsAndLeaveOutWhatLosesAColumn) {
+    makeWizard();
+    form->setCopyOptions({{"rename1", "PARENT -> MOTHER"},
+                          {"rename2", "PARENT.ID -> PARENT_KEY"},
+                          {"rename3", "CHILD.PARENT_ID -> MOTHER_ID"},
+                          {"rename4", "\"Odd`Name\".\"GROUP\" -> \"gr`p\""},
+                          {"leave_out1", "PARENT.CODE"},
+                          {"leave_out2", "CHILD.OTHER_ID"}});
+    (*this)["chkverify"].checked = true;
+    run(3);
+    ASSERT_EQ(form->step(), 6) << text::join(logLines(), "\n");
+    EXPECT_EQ(constraintsOf("MOTHER"), (Lines{"PARENT_STATUS_CK CHECK", "PRIMARY PRIMARY KEY"}));
+    EXPECT_EQ(keyColumns("MOTHER", "PRIMARY"), (Lines{"PARENT_KEY"}));
+    EXPECT_EQ(keyColumns("CHILD", "PRIMARY"), (Lines{"MOTHER_ID", "LINE_NO"}));
+    EXPECT_EQ(keyColumns("CHILD", "CHILD_PARENT_FK"), (Lines{"MOTHER_ID>MOTHER.PARENT_KEY"}));
+    EXPECT_EQ(constraintsOf("ODD`NAME"), (Lines{"Odd'CK CHECK", "PRIMARY PRIMARY KEY"}));
+    EXPECT_THROW(exec("insert into `ODD``NAME` values (9, 'x')"), Error) << "the check holds";
+    EXPECT_TRUE(
+        logHas("Not carried: unique key PARENT_CODE_UK of table PARENT: its column "
+               "CODE is left out of the copy"))
+        << text::join(logLines(), "\n");
+    EXPECT_TRUE(
+        logHas("Not carried: foreign key CHILD_OTHER_FK of table CHILD: it names a column "
+               "that its MySQL table does not have: OTHER_ID"));
+    EXPECT_TRUE(logHas("Verify table PARENT 2 Rows ...Done"));
+    EXPECT_TRUE(logHas("Verify table CHILD 3 Rows ...Done"));
+    EXPECT_EQ(form->failedTables(), 1);  // ORPHANS, as in every run of the fixture
+}
+
 // A confirmed Stop while the foreign keys are made: the keys left are not made, and their
 // tables do not count as converted.
 TEST_F(KeysAndConstraintsTest, AStopAmongTheForeignKeysLeavesTheRestAndSaysSo) {
