@@ -23,6 +23,7 @@
 #include "platform/termination_signals.h"
 #include "shell/error_display.h"
 #include "shell/shortcut_builder.h"
+#include "shell/table_options_dialog.h"
 #include "shell/wizard.h"
 #include "shell/wizard_layout.h"
 #include "ui/builder_window.h"
@@ -105,6 +106,15 @@ int main(int argc, char** argv) {
         &mainWindow);
     ui.setBuilderWindow(&builder);
     form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.openFrom(form); };
+
+    qm::shell::TableOptionsDialog optionsForm(ui);
+    qm::ui::BuilderWindow options(
+        optionsForm.form(),
+        {[&optionsForm](const std::string& name) { optionsForm.click(name); },
+         [&optionsForm](const std::string& name) { optionsForm.dblClick(name); }},
+        &mainWindow);
+    ui.setTableOptionsWindow(&options);
+    form["bttableoptions"].onClick = [&optionsForm, &form] { optionsForm.openFrom(form); };
 
     // SIGINT and SIGTERM end the program as Close does, settings saved; a run under way
     // first stops at its next check and writes its closing lines.

@@ -24,6 +24,7 @@
 #include "platform/windows_wide.h"
 #include "shell/error_display.h"
 #include "shell/shortcut_builder.h"
+#include "shell/table_options_dialog.h"
 #include "shell/wizard.h"
 #include "shell/wizard_layout.h"
 #include "winui/font_cache.h"
@@ -122,6 +123,16 @@ int run(const std::vector<std::string>& args) {
     builder.setOnClose([&ui] { ui.closeBuilder(); });
     ui.setBuilderWindow(&builder);
     form["btcreatebat"].onClick = [&builderForm, &form] { builderForm.openFrom(form); };
+
+    qm::shell::TableOptionsDialog optionsForm(ui);
+    qm::winui::FormWindow options(
+        optionsForm.form(),
+        {[&optionsForm](const std::string& name) { optionsForm.click(name); },
+         [&optionsForm](const std::string& name) { optionsForm.dblClick(name); }},
+        fonts, mainWindow.handle());
+    options.setOnClose([&ui] { ui.closeTableOptions(); });
+    ui.setTableOptionsWindow(&options);
+    form["bttableoptions"].onClick = [&optionsForm, &form] { optionsForm.openFrom(form); };
 
     // A console's Ctrl+C or close ends the program as Close does, settings saved; a run
     // under way first stops at its next check and writes its closing lines.

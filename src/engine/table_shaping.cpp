@@ -12,7 +12,7 @@ namespace qm::engine {
 namespace {
 
 [[noreturn]] void refuse(const CopyOption& option, const std::string& why) {
-    throw Error("Table option at " + option.origin + ": " + why);
+    throw Error("Table option " + option.origin + ": " + why);
 }
 
 // "table T" or "column C of table T", for messages.
@@ -28,7 +28,7 @@ public:
         const auto [at, fresh] = origins_.emplace(
             std::tuple{std::string(what), option.table, option.column}, option.origin);
         if (!fresh)
-            refuse(option, subject(option) + " has a " + what + " at " + at->second + " already");
+            refuse(option, subject(option) + " has a " + what + " " + at->second + " already");
     }
     bool has(const CopyOption& option, const char* what) const {
         return origins_.contains({what, option.table, option.column});

@@ -1,6 +1,8 @@
 // Step 5: moving table names between the available and the selected list.
 #include "shell/wizard.h"
 
+#include "engine/target_tables.h"
+
 namespace qm::shell {
 
 void Wizard::addTables() {
@@ -48,6 +50,28 @@ void Wizard::removeAllTables() {
     list::clear(selected);
     list::resort(available);
     applyNextRule();
+}
+
+namespace {
+
+std::optional<std::string> pointedAt(const Control& list) {
+    for (int i = 0; i < list::count(list); ++i) {
+        if (list::isSelected(list, i))
+            return list.items[static_cast<size_t>(i)];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Wizard::chosenTable() const {
+    if (std::optional<std::string> t = pointedAt(form_["selecttables"]))
+        return t;
+    return pointedAt(form_["availabletables"]);
+}
+
+std::vector<engine::SourceColumn> Wizard::sourceColumns(const std::string& table) {
+    return engine::readSourceColumns(workspace().oracledata, table);
 }
 
 }  // namespace qm::shell

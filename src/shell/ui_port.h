@@ -32,6 +32,9 @@ public:
     // Shows the shortcut builder modally; returns when it closes.
     virtual void showBuilderModal() = 0;
     virtual void closeBuilder() = 0;
+    // Shows the table options dialog modally; returns when it closes.
+    virtual void showTableOptionsModal() = 0;
+    virtual void closeTableOptions() = 0;
 };
 
 }  // namespace qm::shell

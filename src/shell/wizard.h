@@ -96,6 +96,11 @@ public:
     // With several jobs, a table of at least this many rows is copied in ranges at once
     // (a settings file's split_rows; the window has no box for it).
     void setSplitRows(long long rows) { splitRows_ = rows; }
+    // The table step 5 points at: the first selected entry of the list of tables to
+    // convert, else of the available ones; nothing when neither has one selected.
+    std::optional<std::string> chosenTable() const;
+    // The columns of a source table, from the dictionary on the window's connection.
+    std::vector<engine::SourceColumn> sourceColumns(const std::string& table);
     // The table options the run follows: read from the saved settings or the settings
     // file, and written back with them unchanged.
     const std::vector<engine::OptionLine>& copyOptions() const { return copyOptions_; }

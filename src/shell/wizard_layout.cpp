@@ -122,6 +122,7 @@ void tablesPage(Form& f, const std::string& p) {
     button(f, "Button3", p, {165, 176, 83, 25}, "< Remove");
     button(f, "Button4", p, {165, 221, 83, 25}, "< Remove all");
     button(f, "btcreatebat", p, {258, 315, 145, 25}, "");
+    button(f, "bttableoptions", p, {5, 315, 120, 25}, "Table options\u2026");
     hiddenButton(f, "bkstep5", p);
     hiddenButton(f, "step5", p);
 }

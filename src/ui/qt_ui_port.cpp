@@ -25,6 +25,8 @@ int runMessageBox(QWidget* parent, QMessageBox::Icon icon, const std::string& ca
 }  // namespace
 
 QWidget* QtUiPort::dialogParent() const {
+    if (options_ && options_->isVisible())
+        return options_;
     if (builder_ && builder_->isVisible())
         return builder_;
     if (main_ && main_->isVisible())
@@ -77,17 +79,38 @@ std::optional<std::string> QtUiPort::runSaveDialog(const std::string& defaultSuf
     return ui::runSaveDialog(dialogParent(), defaultSuffix, filter);
 }
 
-void QtUiPort::showBuilderModal() {
-    if (builder_) {
-        builder_->sync();
-        builder_->exec();
+namespace {
+
+void runModal(BuilderWindow* window) {
+    if (window != nullptr) {
+        window->sync();
+        window->exec();
     }
+}
+
+void closeModal(BuilderWindow* window) {
+    if (window != nullptr && window->isVisible())
+        window->reject();
+}
+
+}  // namespace
+
+void QtUiPort::showBuilderModal() {
+    runModal(builder_);
     syncMainWindow();
 }
 
 void QtUiPort::closeBuilder() {
-    if (builder_ && builder_->isVisible())
-        builder_->reject();
+    closeModal(builder_);
+}
+
+void QtUiPort::showTableOptionsModal() {
+    runModal(options_);
+    syncMainWindow();
+}
+
+void QtUiPort::closeTableOptions() {
+    closeModal(options_);
 }
 
 }  // namespace qm::ui

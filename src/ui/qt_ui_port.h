@@ -1,5 +1,5 @@
-// The UI port on Qt: message boxes, the event loop, timers, the save dialog and the
-// shortcut builder's window.
+// The UI port on Qt: message boxes, the event loop, timers, the save dialog, and the
+// windows of the shortcut builder and of the table options.
 #pragma once
 
 #include <QPointer>
@@ -15,6 +15,7 @@ public:
     // The windows are created after the port (the main form needs the port first).
     void setMainWindow(MainWindow* window) { main_ = window; }
     void setBuilderWindow(BuilderWindow* window) { builder_ = window; }
+    void setTableOptionsWindow(BuilderWindow* window) { options_ = window; }
 
     bool askYesNo(const std::string& text, const std::string& caption) override;
     void showMessage(const std::string& text) override;
@@ -26,6 +27,8 @@ public:
                                              const std::string& filter) override;
     void showBuilderModal() override;
     void closeBuilder() override;
+    void showTableOptionsModal() override;
+    void closeTableOptions() override;
 
     // True once the program asked for the main window to close, even before it was shown.
     bool mainWindowCloseRequested() const { return closeRequested_; }
@@ -36,6 +39,7 @@ private:
 
     QPointer<MainWindow> main_;
     QPointer<BuilderWindow> builder_;
+    QPointer<BuilderWindow> options_;
     bool closeRequested_ = false;
 };
 

@@ -22,8 +22,10 @@ WinUiPort::~WinUiPort() {
 }
 
 HWND WinUiPort::dialogOwner() const {
-    if (builder_ != nullptr && builder_->isVisible())
-        return builder_->handle();
+    for (const Dialog* d : {&options_, &builder_}) {
+        if (d->window != nullptr && d->window->isVisible())
+            return d->window->handle();
+    }
     if (main_ != nullptr && main_->isVisible())
         return main_->handle();
     return nullptr;
@@ -32,8 +34,10 @@ HWND WinUiPort::dialogOwner() const {
 void WinUiPort::syncWindows() {
     if (main_ != nullptr)
         main_->sync();
-    if (builder_ != nullptr && builderOpen_)
-        builder_->sync();
+    for (Dialog* d : {&builder_, &options_}) {
+        if (d->window != nullptr && d->open)
+            d->window->sync();
+    }
 }
 
 int WinUiPort::messageBox(const std::string& text, const std::string& caption, UINT type) {
@@ -110,35 +114,51 @@ std::optional<std::string> WinUiPort::runSaveDialog(const std::string& defaultSu
     return winui::runSaveDialog(dialogOwner(), defaultSuffix, filter);
 }
 
-void WinUiPort::showBuilderModal() {
-    if (builder_ == nullptr)
+void WinUiPort::showModal(Dialog& dialog) {
+    if (dialog.window == nullptr)
         return;
     HWND owner = main_ != nullptr ? main_->handle() : nullptr;
-    builderOpen_ = true;
-    builder_->sync();
-    builder_->centre();
+    dialog.open = true;
+    dialog.window->sync();
+    dialog.window->centre();
     if (owner != nullptr)
         ::EnableWindow(owner, FALSE);
-    builder_->show();
-    runModalLoop([this] { return !builderOpen_ || !builder_->isVisible(); });
-    builderOpen_ = false;
+    dialog.window->show();
+    runModalLoop([&dialog] { return !dialog.open || !dialog.window->isVisible(); });
+    dialog.open = false;
     // The owner comes back before the dialog goes, so the system keeps it in front.
     if (owner != nullptr)
         ::EnableWindow(owner, TRUE);
-    builder_->hide();
+    dialog.window->hide();
     if (owner != nullptr && ::IsWindowVisible(owner))
         ::SetActiveWindow(owner);
     syncWindows();
 }
 
-void WinUiPort::closeBuilder() {
-    builderOpen_ = false;
-    if (builder_ != nullptr && builder_->isVisible()) {
+void WinUiPort::closeModal(Dialog& dialog) {
+    dialog.open = false;
+    if (dialog.window != nullptr && dialog.window->isVisible()) {
         // Re-enabled first, or the system would hand the activation to another program.
         if (main_ != nullptr)
             ::EnableWindow(main_->handle(), TRUE);
-        builder_->hide();
+        dialog.window->hide();
     }
+}
+
+void WinUiPort::showBuilderModal() {
+    showModal(builder_);
+}
+
+void WinUiPort::closeBuilder() {
+    closeModal(builder_);
+}
+
+void WinUiPort::showTableOptionsModal() {
+    showModal(options_);
+}
+
+void WinUiPort::closeTableOptions() {
+    closeModal(options_);
 }
 
 }  // namespace qm::winui

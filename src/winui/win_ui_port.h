@@ -19,7 +19,8 @@ public:
 
     // The windows are created after the port (the main form needs the port first).
     void setMainWindow(FormWindow* window) { main_ = window; }
-    void setBuilderWindow(FormWindow* window) { builder_ = window; }
+    void setBuilderWindow(FormWindow* window) { builder_.window = window; }
+    void setTableOptionsWindow(FormWindow* window) { options_.window = window; }
 
     bool askYesNo(const std::string& text, const std::string& caption) override;
     void showMessage(const std::string& text) override;
@@ -31,6 +32,8 @@ public:
                                              const std::string& filter) override;
     void showBuilderModal() override;
     void closeBuilder() override;
+    void showTableOptionsModal() override;
+    void closeTableOptions() override;
 
     // The main message loop; returns when the main window has closed.
     int run();
@@ -43,11 +46,19 @@ private:
     int messageBox(const std::string& text, const std::string& caption, UINT type);
     void syncWindows();
 
-    FormWindow* main_ = nullptr;     // not owned
-    FormWindow* builder_ = nullptr;  // not owned
+    // A window shown modally over the main one.
+    struct Dialog {
+        FormWindow* window = nullptr;  // not owned
+        bool open = false;
+    };
+    void showModal(Dialog& dialog);
+    void closeModal(Dialog& dialog);
+
+    FormWindow* main_ = nullptr;  // not owned
+    Dialog builder_;
+    Dialog options_;
     bool closeRequested_ = false;
     bool loopRunning_ = false;
-    bool builderOpen_ = false;
     std::map<UINT_PTR, std::function<void()>> timers_;
 };
 

@@ -52,7 +52,7 @@ TEST(CopyOptionsTest, EachKindReadsItsNamesAndText) {
         EXPECT_EQ(o.table, c.table);
         EXPECT_EQ(o.column, c.column);
         EXPECT_EQ(o.text, c.text);
-        EXPECT_EQ(o.origin, std::string("line 7 (") + c.key + ")");
+        EXPECT_EQ(o.origin, std::string("at line 7 (") + c.key + ")");
     }
 }
 

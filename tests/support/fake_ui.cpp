@@ -66,4 +66,14 @@ void FakeUi::closeBuilder() {
     ++builderClosed;
 }
 
+void FakeUi::showTableOptionsModal() {
+    ++optionsShown;
+    if (onOptionsShown)
+        onOptionsShown();
+}
+
+void FakeUi::closeTableOptions() {
+    ++optionsClosed;
+}
+
 }  // namespace qm::test

@@ -30,6 +30,8 @@ public:
                                              const std::string& filter) override;
     void showBuilderModal() override;
     void closeBuilder() override;
+    void showTableOptionsModal() override;
+    void closeTableOptions() override;
 
     // Runs the timers started so far (each once), as the event loop would.
     void fireTimers();
@@ -54,6 +56,9 @@ public:
     int builderShown = 0;
     int builderClosed = 0;
     std::function<void()> onBuilderShown;
+    int optionsShown = 0;
+    int optionsClosed = 0;
+    std::function<void()> onOptionsShown;  // runs while the dialog is "open"
 };
 
 }  // namespace qm::test

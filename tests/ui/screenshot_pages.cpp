@@ -89,5 +89,16 @@ int main(int argc, char** argv) {
     builder.sync();
     builder.show();
     ok &= save(builder, out.filePath(prefix + QStringLiteral("builder.png")));
+    builder.hide();
+
+    qm::shell::TableOptionsDialog optionsForm(ui);
+    qm::test::fillSampleTableOptions(optionsForm);
+    qm::ui::BuilderWindow options(
+        optionsForm.form(),
+        {[&](const std::string& n) { optionsForm.click(n); }, [](const std::string&) {}}, &window,
+        lookAlike);
+    options.sync();
+    options.show();
+    ok &= save(options, out.filePath(prefix + QStringLiteral("table-options.png")));
     return ok ? 0 : 1;
 }

@@ -82,6 +82,17 @@ int run(const std::vector<std::string>& args) {
     builder.centre();
     builder.show();
     ok &= save(builder.handle(), out, "builder");
+    builder.hide();
+
+    qm::shell::TableOptionsDialog optionsForm(ui);
+    qm::test::fillSampleTableOptions(optionsForm);
+    qm::winui::FormWindow options(
+        optionsForm.form(),
+        {[&](const std::string& n) { optionsForm.click(n); }, [](const std::string&) {}}, fonts,
+        window.handle());
+    options.centre();
+    options.show();
+    ok &= save(options.handle(), out, "table-options");
     return ok ? 0 : 1;
 }
 

@@ -60,7 +60,7 @@ public:
         : text_(value), origin_(std::move(origin)) {}
 
     [[noreturn]] void fail(const std::string& why) const {
-        throw Error("Table option at " + origin_ + ": " + why);
+        throw Error("Table option " + origin_ + ": " + why);
     }
 
     void skipBlanks() {
@@ -267,8 +267,9 @@ bool isOptionKey(std::string_view key) {
 }
 
 std::string optionOrigin(const OptionLine& line) {
-    return (line.line > 0 ? "line " + std::to_string(line.line) + " " : std::string()) + "(" +
-           line.key + ")";
+    if (line.line == 0)
+        return line.key;
+    return "at line " + std::to_string(line.line) + " (" + line.key + ")";
 }
 
 std::vector<OptionLine> optionLinesOf(const KeyValueList& file) {
@@ -288,8 +289,8 @@ std::vector<OptionLine> optionLinesOf(const std::vector<std::string>& lines, boo
         OptionLine option{text::toLowerAscii(key), lines[i].substr(eq + 1), numbered ? i + 1 : 0};
         const auto [at, fresh] = found.emplace(*parts, option);
         if (!fresh) {
-            throw Error("Table option at " + optionOrigin(option) + ": the key " + option.key +
-                        " is given at " + optionOrigin(at->second) + " already");
+            throw Error("Table option " + optionOrigin(option) + ": the key " + option.key +
+                        " is given " + optionOrigin(at->second) + " already");
         }
     }
     std::vector<OptionLine> out;

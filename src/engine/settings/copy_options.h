@@ -62,7 +62,7 @@ struct CopyOption {
     // MySQL type, rebuilt from its parts (it begins with a blank).
     std::string text;
     OracleTypePattern pattern;  // TypeRule
-    std::string origin;         // how messages name the option: "line 12 (filter1)"
+    std::string origin;  // how messages name the option: "at line 12 (filter1)", or "filter1"
 };
 
 // Whether `key` (any letter case) is the key of an option: a kind's word and a number.
@@ -78,7 +78,7 @@ std::vector<OptionLine> optionLinesOf(const std::vector<std::string>& lines, boo
 // read. The checks against the source come when a run starts (table_shaping.h).
 CopyOption readOption(const OptionLine& line);
 
-// How messages name an option.
+// How messages name an option: "at line 12 (filter1)" from a file, else "filter1".
 std::string optionOrigin(const OptionLine& line);
 
 // Whether the column's dictionary facts match the rule's Oracle side.
