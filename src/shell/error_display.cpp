@@ -16,4 +16,16 @@ void runGuarded(UiPort& ui, const std::function<void()>& handler) {
     }
 }
 
+void runClick(UiPort& ui, Form& form, std::string_view control) {
+    Control& c = form[control];
+    if (c.onClick)
+        runGuarded(ui, c.onClick);
+}
+
+void runDblClick(UiPort& ui, Form& form, std::string_view control) {
+    Control& c = form[control];
+    if (c.onDblClick)
+        runGuarded(ui, c.onDblClick);
+}
+
 }  // namespace qm::shell

@@ -104,9 +104,7 @@ ShortcutBuilder::ShortcutBuilder(shell::UiPort& ui, platform::Services& services
 }
 
 void ShortcutBuilder::click(std::string_view control) {
-    shell::Control& c = form_[control];
-    if (c.onClick)
-        shell::runGuarded(ui_, c.onClick);
+    runClick(ui_, form_, control);
 }
 
 void ShortcutBuilder::openFrom(shell::Wizard& wizard) {

@@ -143,15 +143,11 @@ TableOptionsDialog::TableOptionsDialog(UiPort& ui) : ui_(ui) {
 }
 
 void TableOptionsDialog::click(std::string_view control) {
-    Control& c = form_[control];
-    if (c.onClick)
-        runGuarded(ui_, c.onClick);
+    runClick(ui_, form_, control);
 }
 
 void TableOptionsDialog::dblClick(std::string_view control) {
-    Control& c = form_[control];
-    if (c.onDblClick)
-        runGuarded(ui_, c.onDblClick);
+    runDblClick(ui_, form_, control);
 }
 
 void TableOptionsDialog::openFrom(Wizard& wizard) {

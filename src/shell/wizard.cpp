@@ -51,15 +51,11 @@ void Wizard::wireActions() {
 }
 
 void Wizard::click(std::string_view control) {
-    Control& c = form_[control];
-    if (c.onClick)
-        runGuarded(ui_, c.onClick);
+    runClick(ui_, form_, control);
 }
 
 void Wizard::dblClick(std::string_view control) {
-    Control& c = form_[control];
-    if (c.onDblClick)
-        runGuarded(ui_, c.onDblClick);
+    runDblClick(ui_, form_, control);
 }
 
 void Wizard::start() {

@@ -79,26 +79,20 @@ int main(int argc, char** argv) {
     ok &= save(question, out.filePath(prefix + QStringLiteral("close-question.png")));
     question.hide();
 
+    // A dialog's form drawn over the main window, and its picture.
+    auto dialogPicture = [&](qm::shell::Form& dialogForm, const QString& name) {
+        qm::ui::BuilderWindow dialog(
+            dialogForm, {[](const std::string&) {}, [](const std::string&) {}}, &window, lookAlike);
+        dialog.sync();
+        dialog.show();
+        ok &= save(dialog, out.filePath(prefix + name));
+    };
     qm::shell::ShortcutBuilder builderForm(ui, services.services, "/usr/bin/quillmere");
     builderForm.openFrom(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
-    qm::ui::BuilderWindow builder(
-        builderForm.form(),
-        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, &window,
-        lookAlike);
-    builder.sync();
-    builder.show();
-    ok &= save(builder, out.filePath(prefix + QStringLiteral("builder.png")));
-    builder.hide();
-
+    dialogPicture(builderForm.form(), QStringLiteral("builder.png"));
     qm::shell::TableOptionsDialog optionsForm(ui);
     qm::test::fillSampleTableOptions(optionsForm);
-    qm::ui::BuilderWindow options(
-        optionsForm.form(),
-        {[&](const std::string& n) { optionsForm.click(n); }, [](const std::string&) {}}, &window,
-        lookAlike);
-    options.sync();
-    options.show();
-    ok &= save(options, out.filePath(prefix + QStringLiteral("table-options.png")));
+    dialogPicture(optionsForm.form(), QStringLiteral("table-options.png"));
     return ok ? 0 : 1;
 }

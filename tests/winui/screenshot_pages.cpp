@@ -72,27 +72,22 @@ int run(const std::vector<std::string>& args) {
     answerer.beforeAnswer = [&](HWND box) { ok &= save(box, out, "close-question"); };
     port.askYesNo(form["queryclose"].text, "Information");
 
+    // A dialog's form drawn over the main window, and its picture.
+    auto dialogPicture = [&](qm::shell::Form& dialogForm, const char* name) {
+        qm::winui::FormWindow dialog(dialogForm,
+                                     {[](const std::string&) {}, [](const std::string&) {}}, fonts,
+                                     window.handle());
+        dialog.centre();
+        dialog.show();
+        ok &= save(dialog.handle(), out, name);
+    };
     qm::shell::ShortcutBuilder builderForm(ui, services.services, "C:\\Quillmere\\quillmere.exe");
     builderForm.openFrom(form);
     builderForm.form().setItemIndex("rgselecttable", 0);
-    qm::winui::FormWindow builder(
-        builderForm.form(),
-        {[&](const std::string& n) { builderForm.click(n); }, [](const std::string&) {}}, fonts,
-        window.handle());
-    builder.centre();
-    builder.show();
-    ok &= save(builder.handle(), out, "builder");
-    builder.hide();
-
+    dialogPicture(builderForm.form(), "builder");
     qm::shell::TableOptionsDialog optionsForm(ui);
     qm::test::fillSampleTableOptions(optionsForm);
-    qm::winui::FormWindow options(
-        optionsForm.form(),
-        {[&](const std::string& n) { optionsForm.click(n); }, [](const std::string&) {}}, fonts,
-        window.handle());
-    options.centre();
-    options.show();
-    ok &= save(options.handle(), out, "table-options");
+    dialogPicture(optionsForm.form(), "table-options");
     return ok ? 0 : 1;
 }
 
