@@ -219,6 +219,19 @@ TEST_F(TableOptionsRunTest, ABadOptionStopsTheRunBeforeItStartsNamingItsLine) {
     }
 }
 
+// A new name is checked with the others for two tables taking one MySQL name (letter
+// case aside): the later table is refused, and the first one keeps its rows.
+TEST_F(TableOptionsRunTest, ANewNameThatAnotherTableTakesRefusesTheLaterTable) {
+    EXPECT_EQ(run({"EMP", "JOBS"}, {"rename1=EMP -> staff", "rename2=JOBS -> STAFF"}),
+              batch::kTableFailed);
+    EXPECT_NE(log().find("Table JOBS is not converted: its MySQL name STAFF is already the name "
+                         "of table EMP in this run"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(tablesInMySql(), (Lines{"staff"}));
+    EXPECT_EQ(rowCount("staff"), 3);
+}
+
 // A filter Oracle refuses fails its table with the source's message; the others go on.
 TEST_F(TableOptionsRunTest, AFilterTheSourceRefusesFailsItsTableOnly) {
     EXPECT_EQ(run({"EMP", "JOBS"}, {"filter1=EMP where NO_SUCH_COLUMN = 1"}), batch::kTableFailed);
