@@ -138,42 +138,50 @@ std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
     return columns;
 }
 
+TableDefinition defineTargetTable(db::ClientDataSet& oracledata, const std::string& oracleName,
+                                  const std::string& mySqlName, const std::string& charset,
+                                  const KeptConstraints* kept, const CopyShaping* shaping) {
+    const TableShaping* table = shaping != nullptr ? shaping->of(oracleName) : nullptr;
+    TableShape shape{
+        oracleName, mySqlName,
+        shapedColumns(readSourceColumns(oracledata, oracleName), table,
+                      shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{}),
+        charset};
+    if (table != nullptr)
+        shape.leftOut = table->leftOut;
+    if (kept != nullptr) {
+        shape.constraints = &kept->schema;
+        shape.exactText = kept->exactText;
+        const auto types = kept->foreignKeys.typeOverrides.find(oracleName);
+        if (types != kept->foreignKeys.typeOverrides.end())
+            shape.typeOverrides = types->second;
+        if (kept->checksApartFromKeyActions) {
+            for (const ForeignKey& fk : kept->foreignKeys.keys) {
+                if (fk.childTable == oracleName && fk.deleteRule != "NO ACTION") {
+                    shape.referentialActionColumns.insert(shape.referentialActionColumns.end(),
+                                                          fk.childColumns.begin(),
+                                                          fk.childColumns.end());
+                }
+            }
+        }
+    }
+    TableDefinition made = defineTable(shape);
+    if (kept != nullptr) {
+        const auto notes = kept->foreignKeys.notes.find(oracleName);
+        if (notes != kept->foreignKeys.notes.end())
+            made.notes.insert(made.notes.end(), notes->second.begin(), notes->second.end());
+    }
+    return made;
+}
+
 std::optional<StepFailure> TargetTables::create(
     db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
     const std::string& mySqlName, const std::string& charset, const KeptConstraints* kept,
     TableDefinition* definition, const CopyShaping* shaping) {
     return failureOf([&] {
         statement.clear();
-        const TableShaping* table = shaping != nullptr ? shaping->of(oracleName) : nullptr;
-        TableShape shape{
-            oracleName, mySqlName,
-            shapedColumns(readSourceColumns(oracledata, oracleName), table,
-                          shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{}),
-            charset};
-        if (table != nullptr)
-            shape.leftOut = table->leftOut;
-        if (kept != nullptr) {
-            shape.constraints = &kept->schema;
-            shape.exactText = kept->exactText;
-            const auto types = kept->foreignKeys.typeOverrides.find(oracleName);
-            if (types != kept->foreignKeys.typeOverrides.end())
-                shape.typeOverrides = types->second;
-            if (kept->checksApartFromKeyActions) {
-                for (const ForeignKey& fk : kept->foreignKeys.keys) {
-                    if (fk.childTable == oracleName && fk.deleteRule != "NO ACTION") {
-                        shape.referentialActionColumns.insert(shape.referentialActionColumns.end(),
-                                                              fk.childColumns.begin(),
-                                                              fk.childColumns.end());
-                    }
-                }
-            }
-        }
-        TableDefinition made = defineTable(shape);
-        if (kept != nullptr) {
-            const auto notes = kept->foreignKeys.notes.find(oracleName);
-            if (notes != kept->foreignKeys.notes.end())
-                made.notes.insert(made.notes.end(), notes->second.begin(), notes->second.end());
-        }
+        TableDefinition made =
+            defineTargetTable(oracledata, oracleName, mySqlName, charset, kept, shaping);
         statement = made.lines;
         if (definition != nullptr)
             *definition = std::move(made);
@@ -185,10 +193,12 @@ std::optional<StepFailure> TargetTables::create(
     });
 }
 
-std::vector<std::string> TargetTables::createIndexes(
-    db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
-    const std::string& mySqlName, const std::vector<std::string>& leftOut,
-    const TableShaping* shaping, std::vector<std::string>* notCarried) {
+std::vector<std::string> indexStatements(db::ClientDataSet& oracledata,
+                                         const std::string& oracleName,
+                                         const std::string& mySqlName,
+                                         const std::vector<std::string>& leftOut,
+                                         const TableShaping* shaping,
+                                         std::vector<std::string>* notCarried) {
     db::SqlDataSet& dict = oracledata.dataSet();
     dict.close();
     dict.commandText =
@@ -226,7 +236,7 @@ std::vector<std::string> TargetTables::createIndexes(
     }
     dict.close();
 
-    std::vector<std::string> failures;
+    std::vector<std::string> statements;
     for (const Index& index : indexes) {
         if (std::find(leftOut.begin(), leftOut.end(), index.name) != leftOut.end())
             continue;
@@ -238,10 +248,21 @@ std::vector<std::string> TargetTables::createIndexes(
             }
             continue;
         }
-        if (std::optional<StepFailure> failure = failureOf([&] {
-                executeStatement(mysqlexec, "create " + index.head + " on " + mysqlName(mySqlName) +
-                                                " (" + index.columns + ")");
-            }))
+        statements.push_back("create " + index.head + " on " + mysqlName(mySqlName) + " (" +
+                             index.columns + ")");
+    }
+    return statements;
+}
+
+std::vector<std::string> TargetTables::createIndexes(
+    db::ClientDataSet& oracledata, db::SqlDataSet& mysqlexec, const std::string& oracleName,
+    const std::string& mySqlName, const std::vector<std::string>& leftOut,
+    const TableShaping* shaping, std::vector<std::string>* notCarried) {
+    std::vector<std::string> failures;
+    for (const std::string& sql :
+         indexStatements(oracledata, oracleName, mySqlName, leftOut, shaping, notCarried)) {
+        if (std::optional<StepFailure> failure =
+                failureOf([&] { executeStatement(mysqlexec, sql); }))
             failures.push_back(std::move(failure->message));
     }
     return failures;

@@ -44,6 +44,23 @@ struct KeptConstraints {
 std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
                                             const std::string& oracleName);
 
+// The definition of the MySQL table of a source table: its CREATE TABLE, with `kept` its
+// keys and constraints and the notes of its foreign keys, with `shaping` the table options'
+// columns, names and types.
+TableDefinition defineTargetTable(db::ClientDataSet& oracledata, const std::string& oracleName,
+                                  const std::string& mySqlName, const std::string& charset,
+                                  const KeptConstraints* kept, const CopyShaping* shaping);
+
+// The CREATE INDEX statements of the table's Oracle indexes, but those in `leftOut` (the
+// ones a carried key replaces); with `shaping` the columns take their MySQL names, and an
+// index over a column the copy leaves out is not made: `notCarried` gets a line for it.
+std::vector<std::string> indexStatements(db::ClientDataSet& oracledata,
+                                         const std::string& oracleName,
+                                         const std::string& mySqlName,
+                                         const std::vector<std::string>& leftOut,
+                                         const TableShaping* shaping,
+                                         std::vector<std::string>* notCarried);
+
 class TargetTables {
 public:
     explicit TargetTables(platform::Clipboard& clipboard) : clipboard_(clipboard) {}
@@ -74,9 +91,8 @@ public:
                                       TableDefinition* definition = nullptr,
                                       const CopyShaping* shaping = nullptr);
 
-    // The message of every index statement that failed, in order; empty when all worked.
-    // With `shaping` the index's columns take their MySQL names, and an index over a column
-    // the copy leaves out is not made: `notCarried` gets a line for it.
+    // The message of every index statement (indexStatements) that failed, in order; empty
+    // when all worked.
     // Each index is created on its own, so that every one that can be built is, and each
     // failure has its own message. (One ALTER TABLE for all of them built the indexes of a
     // filled 1 M-row table no faster on MariaDB 10.11: each index is sorted on its own.)

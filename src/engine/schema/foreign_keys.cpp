@@ -246,17 +246,16 @@ std::string deleteClause(const std::string& rule) {
 
 }  // namespace
 
-ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vector<RunTable>& tables,
-                               const ColumnsOf& columnsOf) {
-    return Planner(schema, tables, columnsOf).plan();
+std::string foreignKeyStatement(const ForeignKey& fk) {
+    return "alter table " + mysqlName(fk.childMySql) + " add constraint " + mysqlName(fk.name) +
+           " foreign key (" + mysqlNameList(fk.childMySqlColumns) + ") references " +
+           mysqlName(fk.parentMySql) + " (" + mysqlNameList(fk.parentMySqlColumns) + ")" +
+           deleteClause(fk.deleteRule);
 }
 
-std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
-                                                     const std::set<std::string>& created,
-                                                     const std::set<std::string>& complete,
-                                                     db::Session& mysql, RunLog& log,
-                                                     const std::function<bool()>& stopping) {
-    std::map<std::string, std::string> failed;
+std::vector<const ForeignKey*> keysToMake(const ForeignKeyPlan& plan,
+                                          const std::set<std::string>& created,
+                                          const std::set<std::string>& complete, RunLog& log) {
     std::vector<const ForeignKey*> keys;
     for (const ForeignKey& fk : plan.keys) {
         if (!created.contains(fk.childTable))
@@ -270,6 +269,21 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
         }
         keys.push_back(&fk);
     }
+    return keys;
+}
+
+ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vector<RunTable>& tables,
+                               const ColumnsOf& columnsOf) {
+    return Planner(schema, tables, columnsOf).plan();
+}
+
+std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
+                                                     const std::set<std::string>& created,
+                                                     const std::set<std::string>& complete,
+                                                     db::Session& mysql, RunLog& log,
+                                                     const std::function<bool()>& stopping) {
+    std::map<std::string, std::string> failed;
+    const std::vector<const ForeignKey*> keys = keysToMake(plan, created, complete, log);
     if (keys.empty())
         return failed;
     log.append("Create foreign keys... ");
@@ -293,11 +307,7 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                 // them again.
                 executeWithoutForeignKeyChecks(
                     [&mysql](const std::string& sql) { mysql.execute(sql); },
-                    "alter table " + mysqlName(fk->childMySql) + " add constraint " +
-                        mysqlName(fk->name) + " foreign key (" +
-                        mysqlNameList(fk->childMySqlColumns) + ") references " +
-                        mysqlName(fk->parentMySql) + " (" + mysqlNameList(fk->parentMySqlColumns) +
-                        ")" + deleteClause(fk->deleteRule));
+                    foreignKeyStatement(*fk));
                 ++made;
             }
         } catch (const Error& e) {

@@ -59,6 +59,15 @@ using ColumnsOf = std::function<std::vector<SourceColumn>(const std::string& ora
 ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vector<RunTable>& tables,
                                const ColumnsOf& columnsOf);
 
+// The statement that adds the key.
+std::string foreignKeyStatement(const ForeignKey& fk);
+
+// The keys of the plan to make: those whose child table the run created and whose two
+// tables hold all their rows; the log names the others that the run created.
+std::vector<const ForeignKey*> keysToMake(const ForeignKeyPlan& plan,
+                                          const std::set<std::string>& created,
+                                          const std::set<std::string>& complete, RunLog& log);
+
 // Makes the keys whose child table the run created and whose two tables hold all their
 // rows (`created`, `complete`: Oracle names). Returns the child tables of the keys that failed,
 // each with its first failure's message. `stopping` is asked before each key (and lets the
