@@ -4,6 +4,7 @@
 
 #include "batch/headless_runner.h"
 #include "engine/conversion_run.h"
+#include "engine/ddl_script.h"
 #include "engine/settings/connection_params.h"
 #include "engine/settings/run_log_path.h"
 #include "engine/settings/unattended_start.h"
@@ -11,6 +12,7 @@
 #include "engine/source_tables.h"
 #include "engine/table_shaping.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/system_text.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -80,7 +82,7 @@ void BatchRun::connectTarget() {
     connections_.openTarget(engine::mySqlParams(login, database));
 }
 
-void BatchRun::convert(const RunOptions& options) {
+engine::RunPlan BatchRun::plan(const RunOptions& options) {
     std::vector<std::string> chosen;
     std::vector<std::string> missing;
     if (settings_.allTables) {
@@ -99,6 +101,40 @@ void BatchRun::convert(const RunOptions& options) {
         engine::checkShaping(*plan.table.shaping, catalogue_, connections_.oracledata);
         plan.shapingChecked = true;
     }
+    return plan;
+}
+
+void BatchRun::writeDdl(const std::string& file) {
+    const engine::RunPlan plan = this->plan({});
+    runStarted_ = true;
+    engine::TableWorkspace window = connections_.workspace();
+    const std::vector<std::string> lines = engine::ddlScript(plan, window);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    platform::replaceFile(platform::pathFromUtf8(file), text, 0644);
+    const size_t tables = plan.tables.size();
+    log_.append("The statements of " + std::to_string(tables) +
+                (tables == 1 ? " table are" : " tables are") + " written to " + file +
+                "; nothing was sent to MySQL");
+    // Each table's statements are written; a listed table the source lacks is not.
+    outcome_ = engine::RunOutcome{};
+    for (const engine::PlannedTable& t : plan.tables) {
+        outcome_->tables.push_back({t.oracleName, t.refusal ? engine::TableResult::Failed
+                                                            : engine::TableResult::Converted});
+    }
+    for (const std::string& T : plan.missing)
+        outcome_->tables.push_back({T, engine::TableResult::Failed});
+    log_.append(engine::kEndTimeLine + services_.clock.nowText());
+    writeLog();
+}
+
+void BatchRun::convert(const RunOptions& options) {
+    if (options.ddlFile) {
+        writeDdl(*options.ddlFile);
+        return;
+    }
+    engine::RunPlan plan = this->plan(options);
     runStarted_ = true;
     engine::RunConnections run{connections_.workspace(), connections_.refusal, factory_};
     outcome_ = engine::runConversion(plan, run, observer_);

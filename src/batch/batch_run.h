@@ -27,6 +27,8 @@ namespace qm::batch {
 struct RunOptions {
     engine::RunOverrides overrides;
     bool verifyOnly = false;
+    // Writes the statements a run would send into this file instead of running (--ddl).
+    std::optional<std::string> ddlFile = std::nullopt;
     bool liveProgress = false;
     std::function<int()> terminalColumns;
 };
@@ -61,6 +63,9 @@ private:
     void connectSource();
     void connectTarget();
     void convert(const RunOptions& options);
+    // The run's plan over the file's tables: the jobs and the table options checked.
+    engine::RunPlan plan(const RunOptions& options);
+    void writeDdl(const std::string& file);
     void saveSettings();
 
     platform::Services& services_;

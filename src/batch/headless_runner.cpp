@@ -28,6 +28,9 @@ std::string headlessUsage() {
            "  --jobs N       copy up to N tables at once (1 to 64), each on connections\n"
            "                 of its own, and big tables in ranges at once (overrides\n"
            "                 the settings file's jobs=N; without either, 1)\n"
+           "  --ddl FILE.sql write the statements a run would send (DROP where Overwrite\n"
+           "                 drops, CREATE TABLE, indexes, constraints, foreign keys) into\n"
+           "                 FILE.sql instead of running; nothing is sent to MySQL\n"
            "  --quiet        no live progress line on a terminal\n"
            "\n"
            "Table options in the settings file, one a line (N: 1, 2, ...; a name with\n"
@@ -75,6 +78,19 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         } else if (option == "--verify-only") {
             options.overrides.verify = true;
             options.verifyOnly = true;
+        } else if (option == "--ddl" || option.starts_with("--ddl=")) {
+            std::string value;
+            if (option == "--ddl" && files.size() > 1) {
+                value = files[1];
+                files.erase(files.begin());
+            } else if (option != "--ddl") {
+                value = option.substr(6);
+            }
+            if (value.empty()) {
+                err << "Error: --ddl needs the file to write the statements into\n";
+                return kNotStarted;
+            }
+            options.ddlFile = value;
         } else if (option == "--quiet") {
             quiet = true;
         } else if (option.starts_with("--defaults-file=") && option.size() > 16) {
