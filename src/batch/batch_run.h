@@ -29,6 +29,10 @@ struct RunOptions {
     bool verifyOnly = false;
     // Writes the statements a run would send into this file instead of running (--ddl).
     std::optional<std::string> ddlFile = std::nullopt;
+    // Checks the tables' data against their MySQL types instead of running (--check); with
+    // `checkJson` the report goes there as JSON (--format=json).
+    bool check = false;
+    std::ostream* checkJson = nullptr;
     bool liveProgress = false;
     std::function<int()> terminalColumns;
 };
@@ -66,6 +70,7 @@ private:
     // The run's plan over the file's tables: the jobs and the table options checked.
     engine::RunPlan plan(const RunOptions& options);
     void writeDdl(const std::string& file);
+    void check(const RunOptions& options);
     void saveSettings();
 
     platform::Services& services_;

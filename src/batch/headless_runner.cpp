@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "batch/batch_run.h"
 #include "engine/run_plan.h"
@@ -31,6 +32,12 @@ std::string headlessUsage() {
            "  --ddl FILE.sql write the statements a run would send (DROP where Overwrite\n"
            "                 drops, CREATE TABLE, indexes, constraints, foreign keys) into\n"
            "                 FILE.sql instead of running; nothing is sent to MySQL\n"
+           "  --check        read every listed table once and report what would not fit\n"
+           "                 its MySQL column (with a type that would), what would not be\n"
+           "                 carried, and the rows and bytes; nothing is written to MySQL.\n"
+           "                 Exit status 0 when everything fits, 1 when something would be\n"
+           "                 refused\n"
+           "  --format=json  with --check: the report as JSON on standard output\n"
            "  --quiet        no live progress line on a terminal\n"
            "\n"
            "Table options in the settings file, one a line (N: 1, 2, ...; a name with\n"
@@ -56,6 +63,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     std::vector<std::string> files = args;
     RunOptions options;
     bool quiet = false;
+    bool json = false;
     while (!files.empty() && files.front().starts_with("--")) {
         const std::string option = files.front();
         if (option == "--jobs" || option.starts_with("--jobs=")) {
@@ -91,6 +99,12 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
                 return kNotStarted;
             }
             options.ddlFile = value;
+        } else if (option == "--check") {
+            options.check = true;
+        } else if (option == "--format=json") {
+            json = true;
+        } else if (option == "--format=text") {
+            json = false;
         } else if (option == "--quiet") {
             quiet = true;
         } else if (option.starts_with("--defaults-file=") && option.size() > 16) {
@@ -111,9 +125,21 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
         err << "Error: " << *refusal << '\n';
         return kNotStarted;
     }
-    options.liveProgress = liveProgress && !quiet;
+    if (json && !options.check) {
+        err << "Error: --format=json goes with --check\n";
+        return kNotStarted;
+    }
+    if (options.check && options.ddlFile) {
+        err << "Error: --check and --ddl are two runs; give one of them\n";
+        return kNotStarted;
+    }
+    // With JSON the standard output is the report's alone; the log goes to its file.
+    std::ostringstream noLog;
+    if (json)
+        options.checkJson = &out;
+    options.liveProgress = liveProgress && !quiet && !json;
     options.terminalColumns = std::move(terminalColumns);
-    BatchRun run(services, connections, out, err, std::move(interruptRequested));
+    BatchRun run(services, connections, json ? noLog : out, err, std::move(interruptRequested));
     return run.run(files.front(), options);
 }
 

@@ -83,6 +83,19 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::optional<Utf8Char> firstUtf8Char(std::string_view bytes) {
+    if (bytes.empty())
+        return std::nullopt;
+    const size_t length = sequenceLength(bytes);
+    if (length == 0)
+        return std::nullopt;
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = static_cast<unsigned char>(bytes[0]) & kLeadMask[length];
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    return Utf8Char{code, length};
+}
+
 std::string repairedUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

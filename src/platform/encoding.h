@@ -3,6 +3,8 @@
 // sequence becomes U+FFFD, the replacement character.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,14 @@ namespace qm::platform {
 // True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing
 // above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+
+// The character at the start of `bytes` and the number of bytes its UTF-8 sequence takes;
+// nothing when `bytes` is empty or does not start with a well-formed sequence.
+struct Utf8Char {
+    char32_t code = 0;
+    size_t length = 0;
+};
+std::optional<Utf8Char> firstUtf8Char(std::string_view bytes);
 
 // `bytes` with every ill-formed sequence replaced by U+FFFD.
 std::string repairedUtf8(std::string_view bytes);

@@ -1,0 +1,126 @@
+// quillmere-batch --check against the throwaway server: one column that will not fit for
+// each way a value can be refused, beside clean ones; the report names each with its first
+// row and a type that fits; with those types the report is clean and the copy succeeds.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "batch/headless_runner.h"
+#include "batch_server_fixture.h"
+#include "support/recording_factory.h"
+
+namespace qm::test {
+namespace {
+
+using Source = SampleSource;
+
+class CheckRunTest : public BatchServerTest {
+protected:
+    void SetUp() override {
+        BatchServerTest::SetUp();
+        connections.realMySql = true;
+    }
+
+    int batch(const engine::ConversionSettings& s, std::vector<std::string> args,
+              const Lines& extra = {}) {
+        writeSettings(s, fakes.secrets, extra);
+        args.push_back(settingsPath.string());
+        out.str("");
+        err.str("");
+        return batch::runHeadless(args, fakes.services, connections, out, err);
+    }
+    std::string log() { return fileBytes(logPath); }
+
+    // The suggested lines of the report ("It fits with: column_typeN=...").
+    Lines suggestions() {
+        Lines found;
+        const std::string text = log();
+        const std::regex line("It fits with: (column_type[0-9]+=[^\r\n]+)");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
+             it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1]);
+        return found;
+    }
+
+    FakeServices fakes{root / "Ferrowick"};
+    RecordingConnectionFactory connections;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CheckRunTest, EachKindOfMisfitIsNamedWithItsFirstRowAndTheSuggestedTypesMakeItFit) {
+    source.addTable(
+        "MISFITS",
+        {Source::number("ID", 10, 0), Source::number("CENTS"), Source::number("PRICE", 5, 2),
+         Source::varchar2("CODE", 3), Source::plain("BORN", "DATE", 7),
+         Source::plain("READING", "BINARY_DOUBLE", 8), Source::plain("AT", "DATE", 7),
+         Source::varchar2("CITY", 10), Source::varchar2("CLEAN", 10)});
+    source.addIndex("MISFITS_PK", "MISFITS", "UNIQUE", {"ID"});
+    source.exec(
+        "insert into MISFITS values"
+        " (1, 5, 1.25, 'abc', '2000-01-01 00:00:00', 1.5, '2024-01-01 10:00:00', 'Wien', 'a'),"
+        " (2, 12.34, 123.456, 'abcd', '0999-12-31 00:00:00', 'NaN', '2024-01-01 10:00:00.5',"
+        " '日本', 'b')");
+    engine::ConversionSettings s = settings();
+    s.allTables = false;
+    s.tables = {"MISFITS", "JOBS"};
+    s.mysql.charset = "latin1";
+    const Lines rule = {"type_rule1=BINARY_DOUBLE -> double"};
+    EXPECT_EQ(batch(s, {"--check"}, rule), batch::kTableFailed) << log();
+    struct Expected {
+        const char* column;
+        const char* mysqlType;
+    };
+    for (const Expected& e : {Expected{"CENTS", "bigint(22)"}, Expected{"PRICE", "decimal(5,2)"},
+                              Expected{"CODE", "varchar(3)"}, Expected{"BORN", "DATETIME"},
+                              Expected{"READING", "double"}, Expected{"AT", "DATETIME"},
+                              Expected{"CITY", "varchar(10)"}}) {
+        SCOPED_TRACE(e.column);
+        EXPECT_NE(log().find(std::string("  Column ") + e.column), std::string::npos) << log();
+        EXPECT_NE(log().find(std::string(" -> ") + e.mysqlType + ": "), std::string::npos) << log();
+        EXPECT_NE(log().find("(first at ID=2"), std::string::npos) << log();
+    }
+    EXPECT_EQ(log().find("Column CLEAN"), std::string::npos) << "a clean column is not named";
+    EXPECT_EQ(log().find("Column ID "), std::string::npos);
+    EXPECT_TRUE(tablesInMySql().empty()) << "--check writes nothing to MySQL";
+    // The date before year 1000 has no type that holds it; every other misfit has one.
+    Lines options = suggestions();
+    EXPECT_EQ(options.size(), 6u) << log();
+    // With the suggested types, and without the date MySQL cannot hold, the check is clean
+    // and the copy succeeds.
+    source.exec("update MISFITS set BORN = '1999-01-01 00:00:00' where ID = 2");
+    options.insert(options.end(), rule.begin(), rule.end());
+    EXPECT_EQ(batch(s, {"--check"}, options), batch::kAllConverted) << log();
+    EXPECT_NE(log().find("every value fits its MySQL column"), std::string::npos) << log();
+    s.verify = true;
+    EXPECT_EQ(batch(s, {}, options), batch::kAllConverted) << log();
+    EXPECT_EQ(rowCount("MISFITS"), 2);
+}
+
+TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
+    engine::ConversionSettings s = settings();
+    s.oracle.service = "sqlite:" + std::string(QM_SAMPLE_SCHEMA);
+    s.keepConstraints = true;
+    EXPECT_EQ(batch(s, {"--check"}), batch::kAllConverted) << log();
+    EXPECT_NE(log().find("every value fits its MySQL column"), std::string::npos) << log();
+    EXPECT_NE(log().find("Not carried: default of column CHANGED_BY of table AUDIT_EMPTY"),
+              std::string::npos);
+    EXPECT_EQ(batch(s, {"--check", "--format=json"}), batch::kAllConverted);
+    const std::string json = out.str();
+    EXPECT_TRUE(json.starts_with("{\"tables\": [")) << json.substr(0, 200);
+    EXPECT_NE(json.find("\"oracle\": \"EMPLOYEES\""), std::string::npos);
+    EXPECT_NE(json.find("\"fits\": true}}"), std::string::npos) << json.substr(json.size() - 300);
+    EXPECT_EQ(json.find("Start time"), std::string::npos) << "standard output is the JSON alone";
+    EXPECT_TRUE(tablesInMySql().empty());
+}
+
+TEST_F(CheckRunTest, OptionsThatDoNotGoTogetherAreRefused) {
+    EXPECT_EQ(batch(settings(), {"--format=json"}), batch::kNotStarted);
+    EXPECT_NE(err.str().find("--format=json goes with --check"), std::string::npos);
+    EXPECT_EQ(batch(settings(), {"--check", "--ddl", "x.sql"}), batch::kNotStarted);
+}
+
+}  // namespace
+}  // namespace qm::test
