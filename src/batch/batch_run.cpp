@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "batch/check_report.h"
 #include "batch/headless_runner.h"
-#include "engine/check/table_check.h"
 #include "engine/conversion_run.h"
 #include "engine/ddl_script.h"
 #include "engine/kept_constraints.h"
@@ -131,66 +129,6 @@ void BatchRun::writeDdl(const std::string& file) {
         outcome_->tables.push_back({T, engine::TableResult::Failed});
     log_.append(engine::kEndTimeLine + services_.clock.nowText());
     writeLog();
-}
-
-void BatchRun::check(const RunOptions& options) {
-    engine::RunPlan plan = this->plan({});
-    runStarted_ = true;
-    engine::TableWorkspace window = connections_.workspace();
-    if (plan.table.keepConstraints && !plan.tables.empty()) {
-        plan.table.kept = engine::readKeptConstraints(plan.tables, plan.table.charset,
-                                                      plan.table.shaping.get(), window);
-    }
-    engine::CheckContext context;
-    context.charset = plan.table.charset;
-    if (context.charset.empty()) {
-        const auto cursor = window.mysql.session().query("select @@character_set_database");
-        if (cursor->fetch())
-            context.charset = cursor->value(0).toText();
-    }
-    context.stopRequested = [this] { return observer_.interruptRequested(); };
-    // The suggested column types are numbered after the file's own.
-    long first = 1;
-    for (const engine::OptionLine& o : settings_.copyOptions) {
-        if (o.key.starts_with("column_type"))
-            first = std::max(first,
-                             static_cast<long>(text::toLongLong(o.key.substr(11)).value_or(0)) + 1);
-    }
-    long number = first;
-    std::vector<engine::TableReport> reports;
-    outcome_ = engine::RunOutcome{};
-    for (const std::string& T : plan.missing) {
-        log_.append("Table " + T + " is not in the Oracle schema: not checked");
-        outcome_->tables.push_back({T, engine::TableResult::Failed});
-    }
-    for (const engine::PlannedTable& t : plan.tables) {
-        if (t.refusal) {
-            log_.append(*t.refusal);
-            log_.append("");
-            outcome_->tables.push_back({t.oracleName, engine::TableResult::Failed});
-            continue;
-        }
-        log_.append("Check table " + t.oracleName + "... ");
-        context.rowsRead = [this, &t](long long n) {
-            log_.replaceLast("Check table " + t.oracleName + " " + std::to_string(n) + " Rows ");
-            log_.flush(false);
-        };
-        reports.push_back(engine::checkTable(t, plan.table, window, context));
-        const engine::TableReport& r = reports.back();
-        const std::vector<std::string> lines = tableReportLines(r, number);
-        log_.replaceLast(lines.front());
-        for (size_t i = 1; i < lines.size(); ++i)
-            log_.append(lines[i]);
-        log_.flush(false);
-        outcome_->tables.push_back({t.oracleName, !r.failure && r.misfits() == 0
-                                                      ? engine::TableResult::Converted
-                                                      : engine::TableResult::Failed});
-    }
-    log_.append(checkSummaryLine(reports));
-    log_.append(engine::kEndTimeLine + services_.clock.nowText());
-    writeLog();
-    if (options.checkJson != nullptr)
-        *options.checkJson << checkReportJson(reports, first) << std::flush;
 }
 
 void BatchRun::convert(const RunOptions& options) {

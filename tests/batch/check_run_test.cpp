@@ -107,6 +107,18 @@ TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
     EXPECT_NE(log().find("every value fits its MySQL column"), std::string::npos) << log();
     EXPECT_NE(log().find("Not carried: default of column CHANGED_BY of table AUDIT_EMPTY"),
               std::string::npos);
+    // With jobs, one table a job, the report is the same, in the same order.
+    auto report = [this] {
+        Lines lines = splitCrlf(log());
+        std::erase_if(lines, [](const std::string& l) {
+            return l.starts_with("Start time") || l.starts_with("The end time") ||
+                   l.find("jobs") != std::string::npos;
+        });
+        return lines;
+    };
+    const Lines oneJob = report();
+    EXPECT_EQ(batch(s, {"--check", "--jobs", "3"}), batch::kAllConverted) << log();
+    EXPECT_EQ(report(), oneJob);
     EXPECT_EQ(batch(s, {"--check", "--format=json"}), batch::kAllConverted);
     const std::string json = out.str();
     EXPECT_TRUE(json.starts_with("{\"tables\": [")) << json.substr(0, 200);

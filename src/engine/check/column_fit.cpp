@@ -367,8 +367,7 @@ bool inTimestampRange(const DateTimeParts& p) {
 }
 
 std::string withFraction(std::string_view name, int digits) {
-    return digits == 0 ? std::string(name)
-                       : std::string(name) + "(" + std::to_string(digits) + ")";
+    return digits == 0 ? std::string(name) : std::string(name) + "(" + std::to_string(digits) + ")";
 }
 
 std::string keptDigits(int digits) {
@@ -469,7 +468,8 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
 
 ColumnFit::ColumnFit(TargetType type, std::string_view tableCharset) : type_(std::move(type)) {
     const std::string& n = type_.name;
-    charsetName_ = !type_.charset.empty() ? type_.charset : text::toLowerAscii(text::trim(tableCharset));
+    charsetName_ =
+        !type_.charset.empty() ? type_.charset : text::toLowerAscii(text::trim(tableCharset));
     if (charsetName_.empty())
         charsetName_ = "utf8mb4";
     charset_ = charsetOf(charsetName_);
@@ -488,9 +488,8 @@ ColumnFit::ColumnFit(TargetType type, std::string_view tableCharset) : type_(std
         limitBytes_ = n == "tinytext"     ? kTinyLimit
                       : n == "mediumtext" ? kMediumLimit
                       : n == "longtext"   ? kLongLimit
-                      : type_.length < 0
-                          ? kPlainLimit
-                          : lobLimitFor(type_.length * longestCharacter(charset_));
+                      : type_.length < 0  ? kPlainLimit
+                                          : lobLimitFor(type_.length * longestCharacter(charset_));
         limitName_ = std::string(lobPrefix(limitBytes_)) + "text";
     } else if (n == "binary" || n == "varbinary") {
         family_ = Family::Binary;
@@ -553,9 +552,8 @@ bool ColumnFit::addNumber(const db::Value& value, std::string* reason) {
     const std::string_view text = valueText(value, owned);
     chars_ = std::max(chars_, utf8Characters(text));
     utf8Bytes_ = std::max(utf8Bytes_, static_cast<long long>(text.size()));
-    const bool special = value.kind() == db::Value::Kind::Double
-                             ? !std::isfinite(value.asDouble())
-                             : isSpecial(text);
+    const bool special = value.kind() == db::Value::Kind::Double ? !std::isfinite(value.asDouble())
+                                                                 : isSpecial(text);
     const std::optional<NumberShape> n = special ? std::nullopt : numberShape(text);
     if (!n) {
         notNumber_ = true;
@@ -586,8 +584,7 @@ bool ColumnFit::addNumber(const db::Value& value, std::string* reason) {
 
     const std::string shown = shownValue(value);
     // The copy refuses a value it would have to round (db::fitToColumn).
-    const long long keptDecimals =
-        family_ == Family::Integer ? 0 : std::max(type_.scale, 0);
+    const long long keptDecimals = family_ == Family::Integer ? 0 : std::max(type_.scale, 0);
     const bool fixed = family_ != Family::Float || type_.scale >= 0;
     if (fixed && n->decimals > keptDecimals) {
         if (reason && family_ == Family::Integer)
@@ -624,8 +621,7 @@ bool ColumnFit::addNumber(const db::Value& value, std::string* reason) {
     if (family_ == Family::Float && (type_.name == "float" ? overFloat : overDouble)) {
         if (reason)
             *reason = shown + " is beyond the range of " + type_.text + " (" +
-                      (type_.name == "float" ? "3.402823466e+38" : "1.7976931348623157e+308") +
-                      ")";
+                      (type_.name == "float" ? "3.402823466e+38" : "1.7976931348623157e+308") + ")";
         return false;
     }
     return true;
@@ -681,8 +677,8 @@ bool ColumnFit::addText(const db::Value& value, std::string* reason) {
                       ": the check knows ascii, latin1, utf8mb3, utf8mb4, ucs2, utf16, utf32 "
                       "and binary";
         else if (reason)
-            *reason = shownCharacter(outside, outsideCode) + " is not in character set " +
-                      charsetName_;
+            *reason =
+                shownCharacter(outside, outsideCode) + " is not in character set " + charsetName_;
         return false;
     }
     if (limitChars_ >= 0 && chars > limitChars_) {
@@ -694,8 +690,8 @@ bool ColumnFit::addText(const db::Value& value, std::string* reason) {
     }
     if (limitBytes_ >= 0 && stored > limitBytes_) {
         if (reason)
-            *reason = plural(stored, "byte", "bytes") + " in " + charsetName_ + "; " +
-                      type_.text + (type_.name == limitName_ ? "" : " (a " + limitName_ + ")") +
+            *reason = plural(stored, "byte", "bytes") + " in " + charsetName_ + "; " + type_.text +
+                      (type_.name == limitName_ ? "" : " (a " + limitName_ + ")") +
                       " holds at most " + std::to_string(limitBytes_) + " bytes";
         return false;
     }
@@ -709,10 +705,11 @@ bool ColumnFit::addBytes(const db::Value& value, std::string* reason) {
     if (size <= limitBytes_)
         return true;
     if (reason)
-        *reason = plural(size, "byte", "bytes") + "; " + type_.text +
-                  (type_.name == limitName_ || limitName_ == type_.text ? ""
-                                                                        : " (a " + limitName_ + ")") +
-                  " holds at most " + std::to_string(limitBytes_);
+        *reason =
+            plural(size, "byte", "bytes") + "; " + type_.text +
+            (type_.name == limitName_ || limitName_ == type_.text ? ""
+                                                                  : " (a " + limitName_ + ")") +
+            " holds at most " + std::to_string(limitBytes_);
     return false;
 }
 
@@ -830,7 +827,8 @@ std::optional<std::string> ColumnFit::numberSuggestion() const {
     long long givenScale = 0;
     if (family_ == Family::Integer) {
         const IntegerRange& r = integerRange(type_.name);
-        givenInt = static_cast<long long>((type_.isUnsigned ? r.highestUnsigned : r.highest).size());
+        givenInt =
+            static_cast<long long>((type_.isUnsigned ? r.highestUnsigned : r.highest).size());
     } else if (type_.scale >= 0) {
         givenInt = type_.precision - type_.scale;
         givenScale = type_.scale;
@@ -878,8 +876,9 @@ std::optional<std::string> ColumnFit::textSuggestion() const {
 
 std::string ColumnFit::bytesSuggestion() const {
     if (type_.name == "binary" || type_.name == "varbinary")
-        return bytes_ <= kLongestVarchar ? "varbinary(" + std::to_string(std::max(bytes_, 1LL)) + ")"
-                                         : blobTypeFor(bytes_);
+        return bytes_ <= kLongestVarchar
+                   ? "varbinary(" + std::to_string(std::max(bytes_, 1LL)) + ")"
+                   : blobTypeFor(bytes_);
     return blobTypeFor(bytes_);
 }
 

@@ -1,0 +1,155 @@
+// quillmere-batch --check: the tables of the settings file read once each, on the run's own
+// connections or, with parallel jobs, one table a job; the reports in the order listed.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <ostream>
+
+#include "batch/batch_run.h"
+#include "batch/check_report.h"
+#include "engine/check/table_check.h"
+#include "engine/job_pool.h"
+#include "engine/kept_constraints.h"
+#include "engine/settings/unattended_start.h"
+#include "platform/text.h"
+
+namespace qm::batch {
+
+namespace {
+
+// The number after the highest column_type key of the file's options.
+long firstFreeColumnTypeNumber(const std::vector<engine::OptionLine>& options) {
+    long first = 1;
+    for (const engine::OptionLine& o : options) {
+        if (o.key.starts_with("column_type")) {
+            first = std::max(first,
+                             static_cast<long>(text::toLongLong(o.key.substr(11)).value_or(0)) + 1);
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+void BatchRun::check(const RunOptions& options) {
+    engine::RunPlan plan = this->plan({});
+    runStarted_ = true;
+    engine::TableWorkspace window = connections_.workspace();
+    if (plan.table.keepConstraints && !plan.tables.empty()) {
+        plan.table.kept = engine::readKeptConstraints(plan.tables, plan.table.charset,
+                                                      plan.table.shaping.get(), window);
+    }
+    engine::CheckContext context;
+    context.charset = plan.table.charset;
+    if (context.charset.empty()) {
+        const auto cursor = window.mysql.session().query("select @@character_set_database");
+        if (cursor->fetch())
+            context.charset = cursor->value(0).toText();
+    }
+    context.stopRequested = [this] { return observer_.interruptRequested(); };
+    const long first = firstFreeColumnTypeNumber(settings_.copyOptions);
+    long number = first;
+
+    outcome_ = engine::RunOutcome{};
+    for (const std::string& T : plan.missing) {
+        log_.append("Table " + T + " is not in the Oracle schema: not checked");
+        outcome_->tables.push_back({T, engine::TableResult::Failed});
+    }
+    std::vector<engine::TableReport> reports;
+    // The table's lines; its first one takes the place of its progress line, when it has one.
+    auto report = [&](const engine::TableReport& r, bool progressShown) {
+        const std::vector<std::string> lines = tableReportLines(r, number);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i == 0 && progressShown)
+                log_.replaceLast(lines[i]);
+            else
+                log_.append(lines[i]);
+        }
+        log_.flush(false);
+        outcome_->tables.push_back({r.oracleName, !r.failure && r.misfits() == 0
+                                                      ? engine::TableResult::Converted
+                                                      : engine::TableResult::Failed});
+        reports.push_back(r);
+    };
+    auto refuse = [&](const engine::PlannedTable& t) {
+        log_.append(*t.refusal);
+        log_.append("");
+        outcome_->tables.push_back({t.oracleName, engine::TableResult::Failed});
+    };
+
+    std::vector<std::unique_ptr<engine::JobConnections>> jobs;
+    if (plan.jobs > 1 && plan.tables.size() > 1) {
+        jobs = engine::openJobs(factory_, connections_.oracle.params, connections_.mysql.params,
+                                clipboard_, plan.jobs, log_);
+    }
+    if (jobs.empty()) {
+        for (const engine::PlannedTable& t : plan.tables) {
+            if (t.refusal) {
+                refuse(t);
+                continue;
+            }
+            log_.append("Check table " + t.oracleName + "... ");
+            context.rowsRead = [this, &t](long long n) {
+                log_.replaceLast("Check table " + t.oracleName + " " + std::to_string(n) +
+                                 " Rows ");
+                log_.flush(false);
+            };
+            report(engine::checkTable(t, plan.table, window, context), true);
+        }
+    } else {
+        // One table a job; each report is written once those before it in the list are.
+        std::mutex mutex;
+        std::vector<std::optional<engine::TableReport>> done(plan.tables.size());
+        std::atomic<bool> stop{false};
+        engine::CheckContext jobContext = context;
+        jobContext.rowsRead = {};
+        jobContext.stopRequested = [&stop] { return stop.load(); };
+        {
+            engine::JobPool pool(std::move(jobs));
+            for (size_t i = 0; i < plan.tables.size(); ++i) {
+                if (plan.tables[i].refusal)
+                    continue;
+                pool.submit([&, i](engine::JobSpace& job) {
+                    engine::TableReport r =
+                        engine::checkTable(plan.tables[i], plan.table, job.workspace, jobContext);
+                    const std::lock_guard lock(mutex);
+                    done[i] = std::move(r);
+                });
+            }
+            size_t next = 0;
+            while (next < plan.tables.size()) {
+                if (std::optional<std::string> escaped = pool.takeEscapedError())
+                    throw Error(*escaped);
+                if (observer_.interruptRequested())
+                    stop = true;
+                // The reports ready in the list's order, taken under the lock, written after.
+                std::vector<std::pair<size_t, std::optional<engine::TableReport>>> ready;
+                {
+                    const std::lock_guard lock(mutex);
+                    while (next < plan.tables.size() && (plan.tables[next].refusal || done[next])) {
+                        ready.emplace_back(next, std::move(done[next]));
+                        ++next;
+                    }
+                }
+                for (auto& [i, r] : ready) {
+                    if (r)
+                        report(*r, false);
+                    else
+                        refuse(plan.tables[i]);
+                }
+                if (next < plan.tables.size())
+                    pool.waitForProgress(std::chrono::milliseconds(100));
+            }
+        }
+        if (stop)
+            throw Abort();
+    }
+    log_.append(checkSummaryLine(reports));
+    log_.append(engine::kEndTimeLine + services_.clock.nowText());
+    writeLog();
+    if (options.checkJson != nullptr)
+        *options.checkJson << checkReportJson(reports, first) << std::flush;
+}
+
+}  // namespace qm::batch
