@@ -403,15 +403,16 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
     rest.remove_prefix(nameEnd);
     if (name == "double" && rest.starts_with(" precision"))
         rest.remove_prefix(std::string_view(" precision").size());
-    std::optional<long long> first;
-    std::optional<long long> second;
+    // The numbers of the size clause; -1 for none (sizes are never negative).
+    long long first = -1;
+    long long second = -1;
     if (rest.starts_with('(')) {
         const size_t close = rest.find(')');
         const std::string_view size = rest.substr(1, close - 1);
         const size_t comma = size.find(',');
-        first = text::toLongLong(size.substr(0, comma));
+        first = text::toLongLong(size.substr(0, comma)).value_or(-1);
         if (comma != std::string_view::npos)
-            second = text::toLongLong(size.substr(comma + 1));
+            second = text::toLongLong(size.substr(comma + 1)).value_or(-1);
         rest.remove_prefix(close + 1);
     }
     std::vector<std::string_view> words;
@@ -432,9 +433,7 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
     if (t.charset.empty() && !t.collation.empty())
         t.charset = t.collation.substr(0, t.collation.find('_'));
 
-    auto number = [](const std::optional<long long>& v, long long otherwise) {
-        return v.value_or(otherwise);
-    };
+    auto number = [](long long v, long long otherwise) { return v >= 0 ? v : otherwise; };
     if (name == "integer") {
         name = "int";
     } else if (name == "bool" || name == "boolean") {
@@ -443,19 +442,19 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
         name = "decimal";
     } else if (name == "real") {
         name = "double";
-    } else if (name == "float" && first && !second && *first > 24) {
+    } else if (name == "float" && second < 0 && first > 24) {
         name = "double";
-        first.reset();
-    } else if (name == "float" && !second) {
-        first.reset();
+        first = -1;
+    } else if (name == "float" && second < 0) {
+        first = -1;
     }
     t.name = name;
     if (name == "decimal") {
         t.precision = static_cast<int>(number(first, 10));
         t.scale = static_cast<int>(number(second, 0));
-    } else if ((name == "float" || name == "double") && second) {
-        t.precision = static_cast<int>(first.value_or(0));
-        t.scale = static_cast<int>(*second);
+    } else if ((name == "float" || name == "double") && second >= 0) {
+        t.precision = static_cast<int>(number(first, 0));
+        t.scale = static_cast<int>(second);
     } else if (name == "char" || name == "binary") {
         t.length = number(first, 1);
     } else if (name == "varchar" || name == "varbinary" || name == "text" || name == "blob") {
