@@ -7,10 +7,9 @@
 #include <ostream>
 
 #include "batch/batch_run.h"
-#include "batch/check_report.h"
+#include "engine/check/check_report.h"
 #include "engine/check/table_check.h"
 #include "engine/job_pool.h"
-#include "engine/kept_constraints.h"
 #include "engine/settings/unattended_start.h"
 #include "platform/text.h"
 
@@ -36,17 +35,7 @@ void BatchRun::check(const RunOptions& options) {
     engine::RunPlan plan = this->plan({});
     runStarted_ = true;
     engine::TableWorkspace window = connections_.workspace();
-    if (plan.table.keepConstraints && !plan.tables.empty()) {
-        plan.table.kept = engine::readKeptConstraints(plan.tables, plan.table.charset,
-                                                      plan.table.shaping.get(), window);
-    }
-    engine::CheckContext context;
-    context.charset = plan.table.charset;
-    if (context.charset.empty()) {
-        const auto cursor = window.mysql.session().query("select @@character_set_database");
-        if (cursor->fetch())
-            context.charset = cursor->value(0).toText();
-    }
+    engine::CheckContext context = engine::prepareCheck(plan, window);
     context.stopRequested = [this] { return observer_.interruptRequested(); };
     const long first = firstFreeColumnTypeNumber(settings_.copyOptions);
     long number = first;
@@ -59,7 +48,7 @@ void BatchRun::check(const RunOptions& options) {
     std::vector<engine::TableReport> reports;
     // The table's lines; its first one takes the place of its progress line, when it has one.
     auto report = [&](const engine::TableReport& r, bool progressShown) {
-        const std::vector<std::string> lines = tableReportLines(r, number);
+        const std::vector<std::string> lines = engine::tableReportLines(r, number);
         for (size_t i = 0; i < lines.size(); ++i) {
             if (i == 0 && progressShown)
                 log_.replaceLast(lines[i]);
@@ -145,11 +134,11 @@ void BatchRun::check(const RunOptions& options) {
         if (stop)
             throw Abort();
     }
-    log_.append(checkSummaryLine(reports));
+    log_.append(engine::checkSummaryLine(reports));
     log_.append(engine::kEndTimeLine + services_.clock.nowText());
     writeLog();
     if (options.checkJson != nullptr)
-        *options.checkJson << checkReportJson(reports, first) << std::flush;
+        *options.checkJson << engine::checkReportJson(reports, first) << std::flush;
 }
 
 }  // namespace qm::batch

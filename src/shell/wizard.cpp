@@ -46,6 +46,7 @@ void Wizard::wireActions() {
     on("Button2", &Wizard::addAllTables);
     on("Button3", &Wizard::removeTables);
     on("Button4", &Wizard::removeAllTables);
+    on("btcheck", &Wizard::checkTables);
     form_["availabletables"].onDblClick = [this] { addTables(); };
     form_["selecttables"].onDblClick = [this] { removeTables(); };
 }
@@ -228,6 +229,13 @@ void Wizard::pressNext() {
 }
 
 void Wizard::back() {
+    // From a check's report back to the table choice, its lists as they were.
+    if (checkShown_) {
+        checkShown_ = false;
+        memo::clear(form_["sc"]);
+        showStep(currentStep_);
+        return;
+    }
     if (currentStep_ == 5)
         leaveTableChoice();
     // Going back leaves a stopped run behind; a pending stop must not hold the next run.

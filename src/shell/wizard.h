@@ -84,6 +84,9 @@ public:
     void addAllTables();
     void removeTables();
     void removeAllTables();
+    // Step 5's Check: the selected tables read once and held against their MySQL types;
+    // the report is shown on the log page, and Back returns to the table choice.
+    void checkTables();
 
     // The conversion run's Stop button, the row transfer.
     void askToStop();
@@ -229,6 +232,7 @@ private:
     std::function<bool()> interruptSignal_;
     long long splitRows_ = engine::RunPlan::kDefaultSplitRows;
     std::vector<engine::OptionLine> copyOptions_;
+    bool checkShown_ = false;  // the log page shows a check's report, not a run's
     // The click action of the Close button: a question to close, or to stop the run.
     std::function<void()> closeOrStopAction_;
     Form form_{"aaform1"};

@@ -121,6 +121,7 @@ void tablesPage(Form& f, const std::string& p) {
     button(f, "Button2", p, {165, 132, 83, 25}, "Add all >");
     button(f, "Button3", p, {165, 176, 83, 25}, "< Remove");
     button(f, "Button4", p, {165, 221, 83, 25}, "< Remove all");
+    button(f, "btcheck", p, {165, 265, 83, 25}, "Check");
     button(f, "btcreatebat", p, {258, 315, 145, 25}, "");
     button(f, "bttableoptions", p, {5, 315, 120, 25}, "Table options\u2026");
     hiddenButton(f, "bkstep5", p);

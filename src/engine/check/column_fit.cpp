@@ -5,7 +5,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -291,7 +294,7 @@ struct DateTimeParts {
     int fraction = 0;  // digits of the second's fraction, zeros at its end aside (saturated)
 };
 
-// "[-]YYYY-MM-DD[( |T)hh:mm:ss[.fff]]"; nothing for any other text.
+// "[-]YYYY-MM-DD[( |T)hh:mm[:ss[.fff]]]"; nothing for any other text.
 std::optional<DateTimeParts> dateTimeParts(std::string_view s) {
     s = withoutBlanks(s);
     size_t i = 0;
@@ -327,7 +330,9 @@ std::optional<DateTimeParts> dateTimeParts(std::string_view s) {
     long long minute = 0;
     long long second = 0;
     if (!(separator(' ') || separator('T')) || !number(2, hour) || !separator(':') ||
-        !number(2, minute) || !separator(':') || !number(2, second))
+        !number(2, minute))
+        return std::nullopt;
+    if (separator(':') && !number(2, second))  // the seconds may be left out, as MySQL allows
         return std::nullopt;
     p.hour = static_cast<int>(hour);
     p.minute = static_cast<int>(minute);
@@ -403,8 +408,7 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
     rest.remove_prefix(nameEnd);
     if (name == "double" && rest.starts_with(" precision"))
         rest.remove_prefix(std::string_view(" precision").size());
-    // The numbers of the size clause; -1 for none (sizes are never negative).
-    long long first = -1;
+    long long first = -1;  // the numbers of the size, -1 for none
     long long second = -1;
     if (rest.starts_with('(')) {
         const size_t close = rest.find(')');
@@ -433,7 +437,7 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
     if (t.charset.empty() && !t.collation.empty())
         t.charset = t.collation.substr(0, t.collation.find('_'));
 
-    auto number = [](long long v, long long otherwise) { return v >= 0 ? v : otherwise; };
+    auto number = [](long long v, long long otherwise) { return v < 0 ? otherwise : v; };
     if (name == "integer") {
         name = "int";
     } else if (name == "bool" || name == "boolean") {
@@ -442,10 +446,9 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
         name = "decimal";
     } else if (name == "real") {
         name = "double";
-    } else if (name == "float" && second < 0 && first > 24) {
-        name = "double";
-        first = -1;
     } else if (name == "float" && second < 0) {
+        if (first > 24)  // FLOAT(p) is a double precision column from p = 25
+            name = "double";
         first = -1;
     }
     t.name = name;
@@ -453,7 +456,7 @@ TargetType targetTypeOf(std::string_view mysqlTypeText) {
         t.precision = static_cast<int>(number(first, 10));
         t.scale = static_cast<int>(number(second, 0));
     } else if ((name == "float" || name == "double") && second >= 0) {
-        t.precision = static_cast<int>(number(first, 0));
+        t.precision = static_cast<int>(first);
         t.scale = static_cast<int>(second);
     } else if (name == "char" || name == "binary") {
         t.length = number(first, 1);
@@ -567,29 +570,29 @@ bool ColumnFit::addNumber(const db::Value& value, std::string* reason) {
     }
     intDigits_ = std::max(intDigits_, n->intDigits);
     decimals_ = std::max(decimals_, n->decimals);
-    negative_ = negative_ || n->negative;
     beyondBigint_ = beyondBigint_ || outside(*n, kBigint, false);
     beyondUnsignedBigint_ = beyondUnsignedBigint_ || outside(*n, kBigint, true);
     if (!decimalHolds(n->intDigits, n->decimals)) {
-        (value.kind() == db::Value::Kind::Double ? doubleBeyondDecimal_ : otherBeyondDecimal_) =
-            true;
+        if (value.kind() == db::Value::Kind::Double)
+            doubleBeyondDecimal_ = true;
+        else
+            otherBeyondDecimal_ = true;
     }
     const std::optional<double> asDouble =
         family_ == Family::Float ? toDouble(text, *n) : std::optional<double>(0.0);
     const bool overDouble = !asDouble;
     const bool overFloat = overDouble || std::fabs(*asDouble) > FLT_MAX;
     beyondDouble_ = beyondDouble_ || overDouble;
-    beyondFloat_ = beyondFloat_ || overFloat;
 
-    const std::string shown = shownValue(value);
+    auto shown = [&] { return shownValue(value); };
     // The copy refuses a value it would have to round (db::fitToColumn).
     const long long keptDecimals = family_ == Family::Integer ? 0 : std::max(type_.scale, 0);
     const bool fixed = family_ != Family::Float || type_.scale >= 0;
     if (fixed && n->decimals > keptDecimals) {
         if (reason && family_ == Family::Integer)
-            *reason = shown + " has a fraction; " + type_.text + " keeps whole numbers";
+            *reason = shown() + " has a fraction; " + type_.text + " keeps whole numbers";
         else if (reason)
-            *reason = shown + " has " + plural(n->decimals, "decimal", "decimals") + "; " +
+            *reason = shown() + " has " + plural(n->decimals, "decimal", "decimals") + "; " +
                       type_.text + " keeps " + std::to_string(keptDecimals);
         return false;
     }
@@ -600,26 +603,26 @@ bool ColumnFit::addNumber(const db::Value& value, std::string* reason) {
         if (reason) {
             const std::string low = type_.isUnsigned ? "0" : "-" + std::string(r.lowest);
             const std::string_view high = type_.isUnsigned ? r.highestUnsigned : r.highest;
-            *reason = shown + " is outside the range of " + type_.text + ", " + low + " to " +
+            *reason = shown() + " is outside the range of " + type_.text + ", " + low + " to " +
                       std::string(high);
         }
         return false;
     }
     if (type_.isUnsigned && n->negative) {
         if (reason)
-            *reason = shown + " is negative; " + type_.text + " keeps no negative numbers";
+            *reason = shown() + " is negative; " + type_.text + " keeps no negative numbers";
         return false;
     }
     if (fixed && n->intDigits > type_.precision - type_.scale) {
         if (reason)
-            *reason = shown + " has " + plural(n->intDigits, "digit", "digits") +
+            *reason = shown() + " has " + plural(n->intDigits, "digit", "digits") +
                       " before the point; " + type_.text + " keeps " +
                       std::to_string(type_.precision - type_.scale);
         return false;
     }
     if (family_ == Family::Float && (type_.name == "float" ? overFloat : overDouble)) {
         if (reason)
-            *reason = shown + " is beyond the range of " + type_.text + " (" +
+            *reason = shown() + " is beyond the range of " + type_.text + " (" +
                       (type_.name == "float" ? "3.402823466e+38" : "1.7976931348623157e+308") + ")";
         return false;
     }
@@ -665,8 +668,8 @@ bool ColumnFit::addText(const db::Value& value, std::string* reason) {
         noType("the text is not valid UTF-8, which no character column takes");
         if (reason)
             *reason = "the text holds " + plural(invalid, "byte", "bytes") +
-                      " that are not UTF-8 (the first at offset " + std::to_string(firstInvalid) +
-                      ")";
+                      (invalid == 1 ? " that is" : " that are") +
+                      " not UTF-8 (the first at offset " + std::to_string(firstInvalid) + ")";
         return false;
     }
     if (!outside.empty()) {
@@ -708,7 +711,7 @@ bool ColumnFit::addBytes(const db::Value& value, std::string* reason) {
             plural(size, "byte", "bytes") + "; " + type_.text +
             (type_.name == limitName_ || limitName_ == type_.text ? ""
                                                                   : " (a " + limitName_ + ")") +
-            " holds at most " + std::to_string(limitBytes_);
+            " holds at most " + std::to_string(limitBytes_) + " bytes";
     return false;
 }
 

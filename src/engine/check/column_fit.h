@@ -8,8 +8,9 @@
 // (db/value_fit.h: no number is rounded, only zeros of a second's fraction are dropped) and
 // the limits the server's strict mode enforces: ranges, lengths, character sets, dates.
 //
-// Values go in as the copy sends them: a number into a character column as its text, a
-// text or bytes into a number or date column as the number or date-time its text reads as.
+// Values go in as the copy sends them: a number into a character column as its text, bytes
+// into one as the UTF-8 text they hold, a text or bytes into a number or date column as the
+// number or date-time its text reads as.
 // BIT, YEAR, TIME and JSON columns are not looked into: every value fits them here.
 #pragma once
 
@@ -59,8 +60,8 @@ public:
 
     struct Misfit {
         std::string rowKey;
-        std::string value;   // as text, cut to 60 characters; bytes in hexadecimal
-        std::string reason;  // "12.34 has a fraction; bigint(22) keeps whole numbers"
+        std::string value;    // as text, cut to 60 characters; bytes in hexadecimal
+        std::string reason;   // "12.34 has a fraction; bigint(22) keeps whole numbers"
         long long count = 0;  // how many values did not fit
     };
     // The first value that did not fit; nothing when all did.
@@ -104,7 +105,7 @@ private:
     TargetType type_;
     Family family_ = Family::Unchecked;
     Charset charset_ = Charset::Utf8mb4;
-    std::string charsetName_;  // of the column, with the table's applied
+    std::string charsetName_;    // of the column, with the table's applied
     long long limitChars_ = -1;  // -1: no limit of this kind
     long long limitBytes_ = -1;
     std::string limitName_;  // the type whose byte limit applies ("text" for text(100))
@@ -114,20 +115,18 @@ private:
     std::string noType_;  // why no type holds a value seen, when one does not
 
     // Numbers.
-    long long intDigits_ = 0;  // the most digits before the point
-    long long decimals_ = 0;   // the most decimals the copy keeps
-    bool negative_ = false;
+    long long intDigits_ = 0;            // the most digits before the point
+    long long decimals_ = 0;             // the most decimals the copy keeps
     bool beyondBigint_ = false;          // a whole part outside bigint
     bool beyondUnsignedBigint_ = false;  // ... outside bigint unsigned
-    bool beyondFloat_ = false;
     bool beyondDouble_ = false;
-    bool notNumber_ = false;  // NaN, an infinity or a text that is no number
+    bool notNumber_ = false;            // NaN, an infinity or a text that is no number
     bool doubleBeyondDecimal_ = false;  // a Double no DECIMAL holds
     bool otherBeyondDecimal_ = false;   // another value no DECIMAL holds
     // Texts and bytes.
-    long long chars_ = 0;        // the most characters (bytes for the binary set)
-    long long bytes_ = 0;        // the most bytes in the column's character set
-    long long utf8Bytes_ = 0;    // the most bytes in UTF-8
+    long long chars_ = 0;      // the most characters (bytes for the binary set)
+    long long bytes_ = 0;      // the most bytes in the column's character set
+    long long utf8Bytes_ = 0;  // the most bytes in UTF-8
     bool outsideCharset_ = false;
     // Dates.
     int fraction_ = 0;  // the most digits of a second's fraction

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/kept_constraints.h"
 #include "engine/sql_text.h"
 #include "engine/target_tables.h"
 #include "platform/error.h"
@@ -81,6 +82,22 @@ std::string overrideLine(const TableReport& table, const ColumnReport& column, l
     };
     return "column_type" + std::to_string(number) + "=" + name(table.oracleName) + "." +
            name(column.oracleName) + " -> " + column.suggestion.value_or("");
+}
+
+CheckContext prepareCheck(RunPlan& plan, TableWorkspace& window) {
+    if (plan.table.keepConstraints && !plan.tables.empty()) {
+        plan.table.kept =
+            readKeptConstraints(plan.tables, plan.table.charset, plan.table.shaping.get(), window);
+    }
+    CheckContext context;
+    context.charset = plan.table.charset;
+    if (context.charset.empty()) {
+        const std::unique_ptr<db::Cursor> cursor =
+            window.mysql.session().query("select @@character_set_database");
+        if (cursor->fetch())
+            context.charset = cursor->value(0).toText();
+    }
+    return context;
 }
 
 TableReport checkTable(const PlannedTable& planned, const TableSettings& settings,

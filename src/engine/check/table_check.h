@@ -45,6 +45,11 @@ struct CheckContext {
     std::function<void(long long)> rowsRead;
 };
 
+// Readies `plan` for checking on the connections of `window`: the keys and constraints it
+// keeps, when it keeps them, and the character set of new tables (the database's when the
+// plan chooses none).
+CheckContext prepareCheck(RunPlan& plan, TableWorkspace& window);
+
 // Checks the planned table. Errors of the source (a filter it refuses, a lost connection)
 // are the report's failure.
 TableReport checkTable(const PlannedTable& table, const TableSettings& settings,

@@ -1,10 +1,10 @@
-#include "batch/check_report.h"
+#include "engine/check/check_report.h"
 
 #include <cstdio>
 
 #include "platform/text.h"
 
-namespace qm::batch {
+namespace qm::engine {
 
 namespace {
 
@@ -48,9 +48,9 @@ struct Totals {
     long long bytes = 0;
 };
 
-Totals totals(const std::vector<engine::TableReport>& tables) {
+Totals totals(const std::vector<TableReport>& tables) {
     Totals t;
-    for (const engine::TableReport& r : tables) {
+    for (const TableReport& r : tables) {
         t.fit += !r.failure && r.misfits() == 0 ? 1 : 0;
         t.refused += r.misfits();
         t.notCarried += r.notCarried.size();
@@ -62,7 +62,7 @@ Totals totals(const std::vector<engine::TableReport>& tables) {
 
 }  // namespace
 
-std::vector<std::string> tableReportLines(const engine::TableReport& table, long& nextNumber) {
+std::vector<std::string> tableReportLines(const TableReport& table, long& nextNumber) {
     std::vector<std::string> lines;
     std::string head = "Check table " + table.oracleName;
     if (table.mySqlName != table.oracleName)
@@ -77,7 +77,7 @@ std::vector<std::string> tableReportLines(const engine::TableReport& table, long
         lines.push_back("  " + note);
     if (table.failure)
         lines.push_back("  The table cannot be checked: " + *table.failure);
-    for (const engine::ColumnReport& c : table.columns) {
+    for (const ColumnReport& c : table.columns) {
         const std::string column = "  Column " + c.oracleName + " " + c.oracleType;
         if (c.mySqlType.empty()) {
             lines.push_back(column +
@@ -92,7 +92,7 @@ std::vector<std::string> tableReportLines(const engine::TableReport& table, long
                         c.misfit->rowKey + ", value " + c.misfit->value + "; " +
                         rowsText(c.misfit->count) + " in all)");
         if (c.suggestion)
-            lines.push_back("    It fits with: " + engine::overrideLine(table, c, nextNumber++));
+            lines.push_back("    It fits with: " + overrideLine(table, c, nextNumber++));
         else
             lines.push_back("    No MySQL type of this kind holds every value");
     }
@@ -100,7 +100,7 @@ std::vector<std::string> tableReportLines(const engine::TableReport& table, long
     return lines;
 }
 
-std::string checkSummaryLine(const std::vector<engine::TableReport>& tables) {
+std::string checkSummaryLine(const std::vector<TableReport>& tables) {
     const Totals t = totals(tables);
     std::string line = "Checked " + std::to_string(tables.size()) +
                        (tables.size() == 1 ? " table" : " tables") + ", " + rowsText(t.rows) + ": ";
@@ -115,11 +115,11 @@ std::string checkSummaryLine(const std::vector<engine::TableReport>& tables) {
     return line;
 }
 
-std::string checkReportJson(const std::vector<engine::TableReport>& tables, long firstNumber) {
+std::string checkReportJson(const std::vector<TableReport>& tables, long firstNumber) {
     long number = firstNumber;
     std::string out = "{\"tables\": [";
     for (size_t i = 0; i < tables.size(); ++i) {
-        const engine::TableReport& t = tables[i];
+        const TableReport& t = tables[i];
         out += i > 0 ? ",\n  " : "\n  ";
         out += "{\"oracle\": " + jsonText(t.oracleName) + ", \"mysql\": " + jsonText(t.mySqlName) +
                ", \"estimatedRows\": " +
@@ -132,7 +132,7 @@ std::string checkReportJson(const std::vector<engine::TableReport>& tables, long
             out += (n > 0 ? ", " : "") + jsonText(t.notCarried[n]);
         out += "], \"columns\": [";
         for (size_t c = 0; c < t.columns.size(); ++c) {
-            const engine::ColumnReport& col = t.columns[c];
+            const ColumnReport& col = t.columns[c];
             const bool fits = !col.misfit && !col.mySqlType.empty();
             out += (c > 0 ? ", " : "");
             out += "{\"oracle\": " + jsonText(col.oracleName) +
@@ -149,7 +149,7 @@ std::string checkReportJson(const std::vector<engine::TableReport>& tables, long
                 out += "null";
             }
             out += ", \"override\": " +
-                   (col.misfit && col.suggestion ? jsonText(engine::overrideLine(t, col, number++))
+                   (col.misfit && col.suggestion ? jsonText(overrideLine(t, col, number++))
                                                  : std::string("null")) +
                    "}";
         }
@@ -165,4 +165,4 @@ std::string checkReportJson(const std::vector<engine::TableReport>& tables, long
     return out;
 }
 
-}  // namespace qm::batch
+}  // namespace qm::engine

@@ -20,13 +20,13 @@
 
 #include "engine/check/table_check.h"
 
-namespace qm::batch {
+namespace qm::engine {
 
 // The lines of one table, and the summary line of all; `nextNumber` numbers the suggested
 // column_type lines (it is advanced for each).
-std::vector<std::string> tableReportLines(const engine::TableReport& table, long& nextNumber);
-std::string checkSummaryLine(const std::vector<engine::TableReport>& tables);
+std::vector<std::string> tableReportLines(const TableReport& table, long& nextNumber);
+std::string checkSummaryLine(const std::vector<TableReport>& tables);
 
-std::string checkReportJson(const std::vector<engine::TableReport>& tables, long firstNumber);
+std::string checkReportJson(const std::vector<TableReport>& tables, long firstNumber);
 
-}  // namespace qm::batch
+}  // namespace qm::engine
