@@ -66,14 +66,19 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
     bool json = false;
     while (!files.empty() && files.front().starts_with("--")) {
         const std::string option = files.front();
-        if (option == "--jobs" || option.starts_with("--jobs=")) {
+        // The value of `--name VALUE` or `--name=VALUE`; "" when there is none.
+        auto valueOf = [&](const std::string& name) {
             std::string value;
-            if (option == "--jobs" && files.size() > 1) {
+            if (option == name && files.size() > 1) {
                 value = files[1];
                 files.erase(files.begin());
-            } else if (option != "--jobs") {
-                value = option.substr(7);
+            } else if (option != name) {
+                value = option.substr(name.size() + 1);
             }
+            return value;
+        };
+        if (option == "--jobs" || option.starts_with("--jobs=")) {
+            const std::string value = valueOf("--jobs");
             const std::optional<int> jobs = text::toInt(value);
             if (!jobs || *jobs < 1 || *jobs > engine::RunPlan::kMostJobs) {
                 err << "Error: --jobs needs a whole number from 1 to " << engine::RunPlan::kMostJobs
@@ -87,13 +92,7 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
             options.overrides.verify = true;
             options.verifyOnly = true;
         } else if (option == "--ddl" || option.starts_with("--ddl=")) {
-            std::string value;
-            if (option == "--ddl" && files.size() > 1) {
-                value = files[1];
-                files.erase(files.begin());
-            } else if (option != "--ddl") {
-                value = option.substr(6);
-            }
+            const std::string value = valueOf("--ddl");
             if (value.empty()) {
                 err << "Error: --ddl needs the file to write the statements into\n";
                 return kNotStarted;

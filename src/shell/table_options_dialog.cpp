@@ -49,13 +49,6 @@ void buildLayout(Form& f) {
     button(f, "btcancel", {373, 316, 75, 25}, "Cancel");
 }
 
-bool isBare(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '$' || c == '#';
-    });
-}
-
 // The highest number of each kind's keys ("filter" for "filter12").
 std::map<std::string, long> highestNumbers(const std::vector<engine::OptionLine>& lines) {
     std::map<std::string, long> highest;
@@ -92,18 +85,6 @@ std::string oracleTypeText(const engine::ColumnFacts& f) {
 
 }  // namespace
 
-std::string optionName(std::string_view name) {
-    if (isBare(name))
-        return std::string(name);
-    std::string out = "\"";
-    for (const char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
 std::vector<engine::OptionLine> tableOptionLines(const std::string& table,
                                                  const std::string& filter,
                                                  const std::string& mySqlName,
@@ -114,19 +95,19 @@ std::vector<engine::OptionLine> tableOptionLines(const std::string& table,
     auto add = [&](const char* kind, std::string value) {
         lines.push_back({kind + std::to_string(++next[kind]), std::move(value)});
     };
-    const std::string T = optionName(table);
+    const std::string T = engine::optionName(table);
     if (!text::trim(filter).empty())
         add("filter", T + " where " + text::trim(filter));
     if (!mySqlName.empty())
-        add("rename", T + " -> " + optionName(mySqlName));
+        add("rename", T + " -> " + engine::optionName(mySqlName));
     for (const ColumnChoice& c : columns) {
-        const std::string column = T + "." + optionName(c.name);
+        const std::string column = T + "." + engine::optionName(c.name);
         if (c.leftOut) {
             add("leave_out", column);
             continue;
         }
         if (!c.mySqlName.empty())
-            add("rename", column + " -> " + optionName(c.mySqlName));
+            add("rename", column + " -> " + engine::optionName(c.mySqlName));
         if (!c.mySqlType.empty())
             add("column_type", column + " -> " + c.mySqlType);
     }

@@ -37,9 +37,6 @@ std::vector<engine::OptionLine> tableOptionLines(const std::string& table,
                                                  const std::vector<ColumnChoice>& columns,
                                                  const std::vector<engine::OptionLine>& others);
 
-// A name as an option line writes it: as it stands, or in double quotes.
-std::string optionName(std::string_view name);
-
 class TableOptionsDialog {
 public:
     explicit TableOptionsDialog(UiPort& ui);

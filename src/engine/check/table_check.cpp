@@ -68,20 +68,8 @@ size_t TableReport::misfits() const {
 }
 
 std::string overrideLine(const TableReport& table, const ColumnReport& column, long number) {
-    auto name = [](const std::string& n) {
-        const bool bare = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '_' || c == '$' || c == '#';
-        });
-        if (bare)
-            return n;
-        std::string out = "\"";
-        for (const char c : n)
-            out += c == '"' ? std::string("\"\"") : std::string(1, c);
-        return out + "\"";
-    };
-    return "column_type" + std::to_string(number) + "=" + name(table.oracleName) + "." +
-           name(column.oracleName) + " -> " + column.suggestion.value_or("");
+    return "column_type" + std::to_string(number) + "=" + optionName(table.oracleName) + "." +
+           optionName(column.oracleName) + " -> " + column.suggestion.value_or("");
 }
 
 CheckContext prepareCheck(RunPlan& plan, TableWorkspace& window) {

@@ -262,6 +262,15 @@ OracleTypePattern oracleSide(std::string_view side, ValueReader& reader) {
 
 }  // namespace
 
+std::string optionName(std::string_view name) {
+    if (!name.empty() && std::all_of(name.begin(), name.end(), isBareNameChar))
+        return std::string(name);
+    std::string out = "\"";
+    for (const char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 bool isOptionKey(std::string_view key) {
     return keyParts(key).has_value();
 }

@@ -78,6 +78,9 @@ std::vector<OptionLine> optionLinesOf(const std::vector<std::string>& lines, boo
 // read. The checks against the source come when a run starts (table_shaping.h).
 CopyOption readOption(const OptionLine& line);
 
+// A name as an option line writes it: as it stands, or in double quotes.
+std::string optionName(std::string_view name);
+
 // How messages name an option: "at line 12 (filter1)" from a file, else "filter1".
 std::string optionOrigin(const OptionLine& line);
 
