@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <ostream>
 
@@ -31,9 +32,24 @@ long firstFreeColumnTypeNumber(const std::vector<engine::OptionLine>& options) {
 
 }  // namespace
 
+std::string BatchRun::checkFailureLine() const {
+    const size_t total = checkTables_;
+    const size_t checked = outcome_ ? outcome_->tables.size() : 0;
+    if (checked < total) {
+        return "The check was interrupted: " + std::to_string(total - checked) + " of " +
+               std::to_string(total) + (total == 1 ? " table was" : " tables were") +
+               " not checked.";
+    }
+    return "The check found what would not convert completely in " +
+           std::to_string(outcome_->failedTables()) + " of " + std::to_string(total) +
+           (total == 1 ? " table" : " tables") + " (see the report above).";
+}
+
 void BatchRun::check(const RunOptions& options) {
     engine::RunPlan plan = this->plan({});
     runStarted_ = true;
+    checking_ = true;
+    checkTables_ = plan.tables.size() + plan.missing.size();
     engine::TableWorkspace window = connections_.workspace();
     engine::CheckContext context = engine::prepareCheck(plan, window);
     context.stopRequested = [this] { return observer_.interruptRequested(); };
@@ -67,6 +83,14 @@ void BatchRun::check(const RunOptions& options) {
         outcome_->tables.push_back({t.oracleName, engine::TableResult::Failed});
     };
 
+    // A request to end stops the reading; the log says how far the check came.
+    struct Interrupted {
+        BatchRun& run;
+        ~Interrupted() {
+            if (std::uncaught_exceptions() > 0 && run.observer_.interruptRequested())
+                run.log_.append(run.checkFailureLine());
+        }
+    } interrupted{*this};
     std::vector<std::unique_ptr<engine::JobConnections>> jobs;
     if (plan.jobs > 1 && plan.tables.size() > 1) {
         jobs = engine::openJobs(factory_, connections_.oracle.params, connections_.mysql.params,

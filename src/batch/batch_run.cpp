@@ -227,7 +227,9 @@ int BatchRun::convertFile(const std::string& named, const RunOptions& options) {
         const bool runErrors = !ran || errors_ > startErrors;
         log_.flush(true);
         if (outcome_ && !outcome_->clean())
-            err_ << engine::failureLine(outcome_->failedTables(), outcome_->total()) << '\n';
+            err_ << (checking_ ? checkFailureLine()
+                               : engine::failureLine(outcome_->failedTables(), outcome_->total()))
+                 << '\n';
         if (!runStarted_) {
             if (!observer_.interruptRequested())
                 return kNotStarted;

@@ -71,6 +71,8 @@ private:
     engine::RunPlan plan(const RunOptions& options);
     void writeDdl(const std::string& file);
     void check(const RunOptions& options);
+    // The check's line on the error stream when not everything fits or it was stopped.
+    std::string checkFailureLine() const;
     void saveSettings();
 
     platform::Services& services_;
@@ -87,6 +89,8 @@ private:
     std::vector<std::string> catalogue_;
     std::optional<engine::RunOutcome> outcome_;
     bool runStarted_ = false;
+    bool checking_ = false;   // the run is --check's
+    size_t checkTables_ = 0;  // the tables --check was to read
     int errors_ = 0;
 };
 

@@ -128,6 +128,28 @@ TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
     EXPECT_TRUE(tablesInMySql().empty());
 }
 
+// A request to end (SIGINT, SIGTERM) stops the reading; the log and the error stream say
+// how far the check came.
+TEST_F(CheckRunTest, ARequestToEndStopsTheCheckAndSaysSo) {
+    source.addTable("BIG", {Source::number("ID", 10, 0)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 5000) select n from seq");
+    engine::ConversionSettings s = settings();
+    s.allTables = false;
+    s.tables = {"BIG", "JOBS"};
+    writeSettings(s, fakes.secrets);
+    // Asked once before each step up to the check (four times), then every 1000 rows.
+    int asked = 0;
+    const int status = batch::runHeadless({"--check", settingsPath.string()}, fakes.services,
+                                          connections, out, err, [&asked] { return ++asked > 6; });
+    EXPECT_EQ(status, batch::kTableFailed);
+    EXPECT_NE(log().find("The check was interrupted: 2 of 2 tables were not checked."),
+              std::string::npos)
+        << log();
+    EXPECT_NE(err.str().find("The check was interrupted"), std::string::npos) << err.str();
+}
+
 TEST_F(CheckRunTest, OptionsThatDoNotGoTogetherAreRefused) {
     EXPECT_EQ(batch(settings(), {"--format=json"}), batch::kNotStarted);
     EXPECT_NE(err.str().find("--format=json goes with --check"), std::string::npos);
