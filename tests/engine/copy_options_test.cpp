@@ -183,10 +183,17 @@ TEST(CopyOptionsTest, AColumnTypeComesBeforeTheRulesAndTheFirstRuleThatMatchesWi
         {"leave_out1", "T.C"},
         {"rename1", "T.A -> \"a b\""},
     });
+    auto column = [](const char* name, const char* type, int64_t length) {
+        engine::SourceColumn c;
+        c.name = name;
+        c.facts.dataType = type;
+        c.facts.length = length;
+        return c;
+    };
     std::vector<engine::SourceColumn> columns;
     for (const char* name : {"A", "B", "C", "D"})
-        columns.push_back({name, {"NUMBER", 22, std::nullopt, std::nullopt}, true, ""});
-    columns.push_back({"E", {"VARCHAR2", 10, std::nullopt, std::nullopt}, true, ""});
+        columns.push_back(column(name, "NUMBER", 22));
+    columns.push_back(column("E", "VARCHAR2", 10));
     const std::vector<engine::SourceColumn> shaped =
         engine::shapedColumns(columns, shaping.of("T"), shaping.rules);
     ASSERT_EQ(shaped.size(), 4u);
