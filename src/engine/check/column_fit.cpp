@@ -641,8 +641,15 @@ bool ColumnFit::addText(const db::Value& value, std::string* reason) {
     if (charset_ != Charset::Binary) {
         chars = 0;
         stored = 0;
+        // Every character set here holds ASCII, each character in as many bytes.
+        const int asciiBytes = storedBytes(charset_, U'a', 1);
         for (size_t i = 0; i < s.size();) {
             ++chars;
+            if (static_cast<unsigned char>(s[i]) < 0x80) {
+                stored += asciiBytes;
+                ++i;
+                continue;
+            }
             const auto c = platform::firstUtf8Char(s.substr(i));
             if (!c) {
                 if (invalid++ == 0)

@@ -187,7 +187,9 @@ std::string mysqlNewName(ValueReader& reader) {
 std::string mysqlType(ValueReader& reader) {
     reader.skipBlanks();
     try {
-        return " " + parseMySqlColumnType(reader.rest()).text;
+        std::string type = " ";  // built in two steps: GCC 12 warns wrongly on " " + text
+        type += parseMySqlColumnType(reader.rest()).text;
+        return type;
     } catch (const Error& e) {
         reader.fail(e.what());
     }
