@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -11,6 +12,7 @@
 #include "engine/check/check_report.h"
 #include "engine/check/table_check.h"
 #include "engine/job_pool.h"
+#include "engine/row_ranges.h"
 #include "engine/settings/unattended_start.h"
 #include "platform/text.h"
 
@@ -92,7 +94,7 @@ void BatchRun::check(const RunOptions& options) {
         }
     } interrupted{*this};
     std::vector<std::unique_ptr<engine::JobConnections>> jobs;
-    if (plan.jobs > 1 && plan.tables.size() > 1) {
+    if (plan.jobs > 1 && !plan.tables.empty()) {
         jobs = engine::openJobs(factory_, connections_.oracle.params, connections_.mysql.params,
                                 clipboard_, plan.jobs, log_);
     }
@@ -111,45 +113,99 @@ void BatchRun::check(const RunOptions& options) {
             report(engine::checkTable(t, plan.table, window, context), true);
         }
     } else {
-        // One table a job; each report is written once those before it in the list are.
+        // Each table is readied on the run's own connection (its definition, columns and
+        // ranges), then its parts are read on the jobs: a big table in the ranges the copy
+        // would cut it into, as many as there are jobs. The reports come in the list's
+        // order, each once all its parts are read.
+        struct Work {
+            std::unique_ptr<engine::TableCheck> check;
+            std::vector<engine::TableCheck::Part> parts;
+            size_t left = 0;
+            std::string ranges;  // how a big table is cut: "ID" ("" for one part)
+        };
         std::mutex mutex;
-        std::vector<std::optional<engine::TableReport>> done(plan.tables.size());
+        std::vector<Work> work(plan.tables.size());
         std::atomic<bool> stop{false};
         engine::CheckContext jobContext = context;
         jobContext.rowsRead = {};
         jobContext.stopRequested = [&stop] { return stop.load(); };
         {
             engine::JobPool pool(std::move(jobs));
-            for (size_t i = 0; i < plan.tables.size(); ++i) {
-                if (plan.tables[i].refusal)
-                    continue;
-                pool.submit([&, i](engine::JobSpace& job) {
-                    engine::TableReport r =
-                        engine::checkTable(plan.tables[i], plan.table, job.workspace, jobContext);
-                    const std::lock_guard lock(mutex);
-                    done[i] = std::move(r);
-                });
-            }
-            size_t next = 0;
+            const int width = static_cast<int>(pool.size());
+            size_t readied = 0;  // tables readied and their parts queued
+            size_t next = 0;     // the next table to report
             while (next < plan.tables.size()) {
                 if (std::optional<std::string> escaped = pool.takeEscapedError())
                     throw Error(*escaped);
                 if (observer_.interruptRequested())
                     stop = true;
+                if (stop)
+                    break;
+                // One more table readied while the jobs read, so that they never wait long.
+                if (readied < plan.tables.size()) {
+                    const size_t i = readied++;
+                    const engine::PlannedTable& t = plan.tables[i];
+                    if (!t.refusal) {
+                        auto check =
+                            std::make_unique<engine::TableCheck>(t, plan.table, window, context);
+                        engine::RangePlan ranges;
+                        if (!check->failed()) {
+                            ranges = engine::planRanges(
+                                window.oracle.source(), t.oracleName,
+                                engine::rowFigure(window.oracle.source(), t.oracleName), width,
+                                plan.splitRows, plan.table.changeNumber, check->filter());
+                        }
+                        if (ranges.conditions.empty()) {
+                            ranges.conditions = {""};
+                            ranges.names = {""};
+                        }
+                        const std::lock_guard lock(mutex);
+                        if (ranges.conditions.size() > 1)
+                            work[i].ranges = std::to_string(ranges.conditions.size()) +
+                                             " ranges of " + ranges.by;
+                        work[i].check = std::move(check);
+                        work[i].parts.resize(ranges.conditions.size());
+                        work[i].left = ranges.conditions.size();
+                        for (size_t k = 0; k < ranges.conditions.size(); ++k) {
+                            pool.submit([&, i, k, condition = ranges.conditions[k],
+                                         name = ranges.names[k].empty()
+                                                    ? std::string()
+                                                    : "in the range " +
+                                                          ranges.names[k]](engine::JobSpace& job) {
+                                engine::TableCheck::Part part;
+                                try {
+                                    part = work[i].check->read(job.workspace, condition, name,
+                                                               jobContext);
+                                } catch (const Abort&) {
+                                    part.failure = Abort().what();
+                                }
+                                const std::lock_guard lock(mutex);
+                                work[i].parts[k] = std::move(part);
+                                --work[i].left;
+                            });
+                        }
+                    }
+                    continue;
+                }
                 // The reports ready in the list's order, taken under the lock, written after.
-                std::vector<std::pair<size_t, std::optional<engine::TableReport>>> ready;
+                std::vector<std::pair<size_t, std::vector<engine::TableCheck::Part>>> ready;
                 {
                     const std::lock_guard lock(mutex);
-                    while (next < plan.tables.size() && (plan.tables[next].refusal || done[next])) {
-                        ready.emplace_back(next, std::move(done[next]));
+                    while (next < readied && (plan.tables[next].refusal || work[next].left == 0)) {
+                        ready.emplace_back(next, std::move(work[next].parts));
                         ++next;
                     }
                 }
-                for (auto& [i, r] : ready) {
-                    if (r)
-                        report(*r, false);
-                    else
+                for (auto& [i, parts] : ready) {
+                    if (plan.tables[i].refusal) {
                         refuse(plan.tables[i]);
+                        continue;
+                    }
+                    if (!work[i].ranges.empty()) {
+                        log_.append("Table " + plan.tables[i].oracleName + " is read in " +
+                                    work[i].ranges + " at once");
+                    }
+                    report(work[i].check->finish(std::move(parts)), false);
                 }
                 if (next < plan.tables.size())
                     pool.waitForProgress(std::chrono::milliseconds(100));

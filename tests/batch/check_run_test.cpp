@@ -3,6 +3,7 @@
 // row and a type that fits; with those types the report is clean and the copy succeeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -126,6 +127,41 @@ TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
     EXPECT_NE(json.find("\"fits\": true}}"), std::string::npos) << json.substr(json.size() - 300);
     EXPECT_EQ(json.find("Start time"), std::string::npos) << "standard output is the JSON alone";
     EXPECT_TRUE(tablesInMySql().empty());
+}
+
+// With jobs a big table is read in ranges, one a job, and its report is the one a single
+// pass gives: the first misfit in the table's own order, every misfit counted.
+TEST_F(CheckRunTest, ABigTableReadInRangesByTheJobsReportsAsOnePassDoes) {
+    source.addTable(
+        "BIG", {Source::number("ID", 10, 0), Source::number("CENTS"), Source::varchar2("CODE", 4)});
+    source.exec(
+        "insert into BIG with recursive seq(n) as (select 1 union all select n + 1 from seq "
+        "where n < 3000) select n, case when n in (1500, 2800) then n + 0.5 else n end, "
+        "case when n = 2900 then 'toolong' else 'ok' end from seq");
+    source.addIndex("BIG_PK", "BIG", "UNIQUE", {"ID"});
+    engine::ConversionSettings s = settings();
+    s.allTables = false;
+    s.tables = {"BIG", "JOBS"};
+    auto report = [this] {
+        Lines lines = splitCrlf(log());
+        std::erase_if(lines, [](const std::string& l) {
+            return l.starts_with("Start time") || l.starts_with("The end time") ||
+                   l.find("jobs") != std::string::npos;
+        });
+        return lines;
+    };
+    EXPECT_EQ(batch(s, {"--check"}), batch::kTableFailed);
+    const Lines onePass = report();
+    EXPECT_NE(log().find("(first at ID=1500, value 1500.5; 2 rows in all)"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("(first at ID=2900, value toolong; 1 row in all)"), std::string::npos);
+    EXPECT_EQ(batch(s, {"--check", "--jobs", "3"}, {"split_rows=100"}), batch::kTableFailed);
+    Lines inRanges = report();
+    const auto cut = std::find(inRanges.begin(), inRanges.end(),
+                               "Table BIG is read in 3 ranges of its key ID at once");
+    ASSERT_NE(cut, inRanges.end()) << log();
+    inRanges.erase(cut);
+    EXPECT_EQ(inRanges, onePass);
 }
 
 // A request to end (SIGINT, SIGTERM) stops the reading; the log and the error stream say

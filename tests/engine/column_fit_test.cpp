@@ -423,5 +423,52 @@ TEST(ColumnFitTest, QuotesTheFirstValueShortAndReadable) {
     EXPECT_EQ(text.firstMisfit()->value, "\\x01é\\xff");
 }
 
+// A column read in parts (a big table's ranges on several jobs) and merged in their order
+// says what one pass over the same values in that order says.
+TEST(ColumnFitTest, PartsMergedInOrderSayWhatOnePassSays) {
+    struct Case {
+        const char* type;
+        std::vector<Value> values;
+        const char* charset;
+    };
+    const std::vector<Case> cases = {
+        {" bigint(22)", {I(1), N("12.34"), I(3), N("-0.5"), N("99999999999999999999")}, ""},
+        {"decimal(5,2)", {N("1.25"), N("123.456"), N("1234.5"), N("7")}, ""},
+        {"varchar(3)", {T("ab"), T("abcd"), T("\xE6\x97\xA5\xE6\x9C\xAC"), T("abcdefg")}, "latin1"},
+        {"datetime",
+         {DT("2024-01-01 10:00:00"), DT("2024-01-01 10:00:00.5"), DT("0999-01-01 00:00:00"),
+          DT("2024-01-01 10:00:00.123")},
+         ""},
+        {"double", {R(1.5), T("NaN"), R(2.5), T("-Inf")}, ""},
+        {"int", {I(1), I(2), I(3)}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        for (size_t cut = 0; cut <= c.values.size(); ++cut) {
+            ColumnFit whole(targetTypeOf(c.type), c.charset);
+            ColumnFit first(targetTypeOf(c.type), c.charset);
+            ColumnFit second(targetTypeOf(c.type), c.charset);
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                const auto key = [i] { return "row " + std::to_string(i + 1); };
+                whole.add(c.values[i], key);
+                (i < cut ? first : second).add(c.values[i], key);
+            }
+            first.merge(second);
+            EXPECT_EQ(first.fits(), whole.fits());
+            EXPECT_EQ(first.suggestedType(), whole.suggestedType()) << "cut at " << cut;
+            EXPECT_EQ(first.noTypeReason(), whole.noTypeReason());
+            const auto a = first.firstMisfit();
+            const auto b = whole.firstMisfit();
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (a) {
+                EXPECT_EQ(a->rowKey, b->rowKey);
+                EXPECT_EQ(a->value, b->value);
+                EXPECT_EQ(a->reason, b->reason);
+                EXPECT_EQ(a->count, b->count);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::engine

@@ -541,6 +541,29 @@ void ColumnFit::add(const db::Value& value, const std::function<std::string()>& 
         first_ = Misfit{rowKey ? rowKey() : std::string(), shownValue(value), std::move(reason), 0};
 }
 
+void ColumnFit::merge(const ColumnFit& later) {
+    misfits_ += later.misfits_;
+    if (!first_)
+        first_ = later.first_;
+    if (noType_.empty())
+        noType_ = later.noType_;
+    intDigits_ = std::max(intDigits_, later.intDigits_);
+    decimals_ = std::max(decimals_, later.decimals_);
+    beyondBigint_ = beyondBigint_ || later.beyondBigint_;
+    beyondUnsignedBigint_ = beyondUnsignedBigint_ || later.beyondUnsignedBigint_;
+    beyondDouble_ = beyondDouble_ || later.beyondDouble_;
+    notNumber_ = notNumber_ || later.notNumber_;
+    doubleBeyondDecimal_ = doubleBeyondDecimal_ || later.doubleBeyondDecimal_;
+    otherBeyondDecimal_ = otherBeyondDecimal_ || later.otherBeyondDecimal_;
+    chars_ = std::max(chars_, later.chars_);
+    bytes_ = std::max(bytes_, later.bytes_);
+    utf8Bytes_ = std::max(utf8Bytes_, later.utf8Bytes_);
+    outsideCharset_ = outsideCharset_ || later.outsideCharset_;
+    fraction_ = std::max(fraction_, later.fraction_);
+    beyondTimestamp_ = beyondTimestamp_ || later.beyondTimestamp_;
+    timeOfDay_ = timeOfDay_ || later.timeOfDay_;
+}
+
 std::optional<ColumnFit::Misfit> ColumnFit::firstMisfit() const {
     if (!first_)
         return std::nullopt;

@@ -78,6 +78,10 @@ public:
 
     const TargetType& type() const { return type_; }
 
+    // Takes in what `later` saw of the same column, as if its values had come after these
+    // (the first misfit stays the earlier one).
+    void merge(const ColumnFit& later);
+
 private:
     enum class Family { Integer, Decimal, Float, Character, Binary, Date, Unchecked };
     enum class Charset { Binary, Ascii, Latin1, Utf8mb3, Utf8mb4, Ucs2, Utf16, Utf32, Unknown };

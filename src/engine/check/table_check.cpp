@@ -88,23 +88,23 @@ CheckContext prepareCheck(RunPlan& plan, TableWorkspace& window) {
     return context;
 }
 
-TableReport checkTable(const PlannedTable& planned, const TableSettings& settings,
-                       TableWorkspace& window, const CheckContext& context) {
-    TableReport report;
-    report.oracleName = planned.oracleName;
-    report.mySqlName = planned.mySqlName;
+TableCheck::TableCheck(const PlannedTable& planned, const TableSettings& settings,
+                       TableWorkspace& window, const CheckContext& context)
+    : table_(planned), settings_(settings) {
+    report_.oracleName = planned.oracleName;
+    report_.mySqlName = planned.mySqlName;
     const std::string& T = planned.oracleName;
     const TableShaping* shaping = settings.shaping ? settings.shaping->of(T) : nullptr;
     try {
-        report.estimatedRows = window.oracle.source().estimatedRows(T);
+        report_.estimatedRows = window.oracle.source().estimatedRows(T);
     } catch (const Error&) {
     }
     try {
         const TableDefinition definition =
             defineTargetTable(window.oracledata, T, planned.mySqlName, settings.charset,
                               settings.kept.get(), settings.shaping.get());
-        report.definition = definition.lines;
-        report.notCarried = definition.notes;
+        report_.definition = definition.lines;
+        report_.notCarried = definition.notes;
         const std::vector<SourceColumn> columns = shapedColumns(
             readSourceColumns(window.oracledata, T), shaping,
             settings.shaping ? settings.shaping->rules : std::vector<TypeRuleEntry>{});
@@ -114,8 +114,6 @@ TableReport checkTable(const PlannedTable& planned, const TableSettings& setting
             if (it != settings.kept->foreignKeys.typeOverrides.end())
                 overrides = it->second;
         }
-        std::vector<std::optional<ColumnFit>> fits;
-        std::vector<std::string> names;
         for (const SourceColumn& c : columns) {
             ColumnReport r{c.name, c.targetName(), oracleTypeText(c.facts),
                            text::trim(columnType(c, overrides))};
@@ -127,9 +125,9 @@ TableReport checkTable(const PlannedTable& planned, const TableSettings& setting
                     // A type the check cannot read is left to the server.
                 }
             }
-            report.columns.push_back(std::move(r));
-            fits.push_back(std::move(fit));
-            names.push_back(c.name);
+            report_.columns.push_back(std::move(r));
+            fits_.push_back(std::move(fit));
+            names_.push_back(c.name);
         }
         // Each row is named by its primary key, else a unique key, where the copy reads it,
         // else by its number.
@@ -142,57 +140,104 @@ TableReport checkTable(const PlannedTable& planned, const TableSettings& setting
         }
         if (key.empty())
             key = rowKeyColumns(window.oracle.session(), T);
-        std::vector<size_t> keyFields;
         for (const std::string& k : key) {
-            const auto at = std::find(names.begin(), names.end(), k);
-            if (at == names.end()) {
-                keyFields.clear();
+            const auto at = std::find(names_.begin(), names_.end(), k);
+            if (at == names_.end()) {
+                keyFields_.clear();
                 break;
             }
-            keyFields.push_back(static_cast<size_t>(at - names.begin()));
+            keyFields_.push_back(static_cast<size_t>(at - names_.begin()));
         }
+    } catch (const Error& e) {
+        report_.failure = e.what();
+    }
+}
+
+const std::string& TableCheck::filter() const {
+    static const std::string none;
+    const TableShaping* shaping =
+        settings_.shaping ? settings_.shaping->of(table_.oracleName) : nullptr;
+    return shaping != nullptr ? shaping->filter : none;
+}
+
+TableCheck::Part TableCheck::read(TableWorkspace& workspace, const std::string& condition,
+                                  const std::string& partName, const CheckContext& context) const {
+    Part part;
+    part.fits = fits_;
+    if (failed())
+        return part;
+    const std::string& T = table_.oracleName;
+    const TableShaping* shaping = settings_.shaping ? settings_.shaping->of(T) : nullptr;
+    try {
         std::string list;
-        for (const std::string& n : names)
+        for (const std::string& n : names_)
             list += (list.empty() ? "" : ",") + oracleName(n);
-        const std::unique_ptr<db::Cursor> rows = window.oracle.session().query(
-            "select " + list + " from " + sourceTable(T, settings.changeNumber) +
-            rowConditions(shaping, {}));
+        const std::unique_ptr<db::Cursor> rows = workspace.oracle.session().query(
+            "select " + list + " from " + sourceTable(T, settings_.changeNumber) +
+            rowConditions(shaping, condition));
         while (rows->fetch()) {
-            ++report.rows;
+            ++part.rows;
             const auto rowKey = [&]() -> std::string {
-                if (keyFields.empty())
-                    return "row " + std::to_string(report.rows);
-                std::string key;
-                for (size_t f : keyFields) {
-                    key += (key.empty() ? "" : ", ") + names[f] + "=" + rows->value(f).toText();
+                if (keyFields_.empty()) {
+                    return "row " + std::to_string(part.rows) +
+                           (partName.empty() ? "" : " " + partName);
                 }
+                std::string key;
+                for (size_t f : keyFields_)
+                    key += (key.empty() ? "" : ", ") + names_[f] + "=" + rows->value(f).toText();
                 return key;
             };
-            for (size_t i = 0; i < fits.size(); ++i) {
+            for (size_t i = 0; i < part.fits.size(); ++i) {
                 const db::Value& v = rows->value(i);
-                report.bytes += valueBytes(v);
-                if (fits[i])
-                    fits[i]->add(v, rowKey);
+                part.bytes += valueBytes(v);
+                if (part.fits[i])
+                    part.fits[i]->add(v, rowKey);
             }
-            if (report.rows % kProgressRows == 0) {
+            if (part.rows % kProgressRows == 0) {
                 if (context.rowsRead)
-                    context.rowsRead(report.rows);
+                    context.rowsRead(part.rows);
                 if (context.stopRequested && context.stopRequested())
                     throw Abort();
             }
         }
-        for (size_t i = 0; i < fits.size(); ++i) {
-            if (!fits[i] || fits[i]->fits())
-                continue;
-            report.columns[i].misfit = fits[i]->firstMisfit();
-            report.columns[i].suggestion = fits[i]->suggestedType();
-        }
     } catch (const Abort&) {
         throw;
     } catch (const Error& e) {
-        report.failure = e.what();
+        part.failure = e.what();
+    }
+    return part;
+}
+
+TableReport TableCheck::finish(std::vector<Part> parts) const {
+    TableReport report = report_;
+    if (report.failure)
+        return report;
+    std::vector<std::optional<ColumnFit>> fits = fits_;
+    for (Part& part : parts) {
+        report.rows += part.rows;
+        report.bytes += part.bytes;
+        if (part.failure && !report.failure)
+            report.failure = part.failure;
+        for (size_t i = 0; i < fits.size(); ++i) {
+            if (fits[i] && part.fits[i])
+                fits[i]->merge(*part.fits[i]);
+        }
+    }
+    for (size_t i = 0; i < fits.size(); ++i) {
+        if (!fits[i] || fits[i]->fits())
+            continue;
+        report.columns[i].misfit = fits[i]->firstMisfit();
+        report.columns[i].suggestion = fits[i]->suggestedType();
     }
     return report;
+}
+
+TableReport checkTable(const PlannedTable& planned, const TableSettings& settings,
+                       TableWorkspace& window, const CheckContext& context) {
+    const TableCheck check(planned, settings, window, context);
+    std::vector<TableCheck::Part> parts;
+    parts.push_back(check.read(window, {}, {}, context));
+    return check.finish(std::move(parts));
 }
 
 }  // namespace qm::engine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,41 @@ struct CheckContext {
 // plan chooses none).
 CheckContext prepareCheck(RunPlan& plan, TableWorkspace& window);
 
-// Checks the planned table. Errors of the source (a filter it refuses, a lost connection)
-// are the report's failure.
+// One table's check in parts: its definition and columns read once, its rows in one or
+// more parts (a big table's ranges, each on a connection of its own), then the report with
+// the parts taken in their order. Errors of the source (a filter it refuses, a lost
+// connection) are the report's failure.
+class TableCheck {
+public:
+    TableCheck(const PlannedTable& table, const TableSettings& settings, TableWorkspace& window,
+               const CheckContext& context);
+
+    // What one part of the rows showed.
+    struct Part {
+        std::vector<std::optional<ColumnFit>> fits;  // one a column; none: not checked
+        long long rows = 0;
+        long long bytes = 0;
+        std::optional<std::string> failure = std::nullopt;
+    };
+    // Reads the rows that meet `condition` ("" for all of them; the table's filter applies
+    // too); `partName` names a row that has no key ("row 12 in the range ...").
+    Part read(TableWorkspace& workspace, const std::string& condition, const std::string& partName,
+              const CheckContext& context) const;
+    TableReport finish(std::vector<Part> parts) const;
+
+    const std::string& filter() const;
+    bool failed() const { return report_.failure.has_value(); }
+
+private:
+    const PlannedTable& table_;
+    const TableSettings& settings_;
+    TableReport report_;                          // all but what the rows tell
+    std::vector<std::optional<ColumnFit>> fits_;  // empty, one a column
+    std::vector<std::string> names_;              // the columns read, in order
+    std::vector<size_t> keyFields_;               // the row's key among them; none: its number
+};
+
+// Checks the planned table in one part.
 TableReport checkTable(const PlannedTable& table, const TableSettings& settings,
                        TableWorkspace& window, const CheckContext& context);
 
