@@ -33,6 +33,15 @@ protected:
         return batch::runHeadless(args, fakes.services, connections, out, err);
     }
     std::string log() { return fileBytes(logPath); }
+    // The log's report: its lines without the times and the lines about the jobs.
+    Lines report() {
+        Lines lines = splitCrlf(log());
+        std::erase_if(lines, [](const std::string& l) {
+            return l.starts_with("Start time") || l.starts_with("The end time") ||
+                   l.find("jobs") != std::string::npos;
+        });
+        return lines;
+    }
 
     // The suggested lines of the report ("It fits with: column_typeN=...").
     Lines suggestions() {
@@ -109,14 +118,6 @@ TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
     EXPECT_NE(log().find("Not carried: default of column CHANGED_BY of table AUDIT_EMPTY"),
               std::string::npos);
     // With jobs, one table a job, the report is the same, in the same order.
-    auto report = [this] {
-        Lines lines = splitCrlf(log());
-        std::erase_if(lines, [](const std::string& l) {
-            return l.starts_with("Start time") || l.starts_with("The end time") ||
-                   l.find("jobs") != std::string::npos;
-        });
-        return lines;
-    };
     const Lines oneJob = report();
     EXPECT_EQ(batch(s, {"--check", "--jobs", "3"}), batch::kAllConverted) << log();
     EXPECT_EQ(report(), oneJob);
@@ -142,14 +143,6 @@ TEST_F(CheckRunTest, ABigTableReadInRangesByTheJobsReportsAsOnePassDoes) {
     engine::ConversionSettings s = settings();
     s.allTables = false;
     s.tables = {"BIG", "JOBS"};
-    auto report = [this] {
-        Lines lines = splitCrlf(log());
-        std::erase_if(lines, [](const std::string& l) {
-            return l.starts_with("Start time") || l.starts_with("The end time") ||
-                   l.find("jobs") != std::string::npos;
-        });
-        return lines;
-    };
     EXPECT_EQ(batch(s, {"--check"}), batch::kTableFailed);
     const Lines onePass = report();
     EXPECT_NE(log().find("(first at ID=1500, value 1500.5; 2 rows in all)"), std::string::npos)
