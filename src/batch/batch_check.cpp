@@ -1,6 +1,6 @@
 // quillmere-batch --check: the tables of the settings file read once each, on the run's own
-// connections or, with parallel jobs, one table a job; the reports in the order listed.
-#include <algorithm>
+// connections or, with parallel jobs, a table or a big table's range a job; the reports in
+// the order listed.
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -14,25 +14,8 @@
 #include "engine/job_pool.h"
 #include "engine/row_ranges.h"
 #include "engine/settings/unattended_start.h"
-#include "platform/text.h"
 
 namespace qm::batch {
-
-namespace {
-
-// The number after the highest column_type key of the file's options.
-long firstFreeColumnTypeNumber(const std::vector<engine::OptionLine>& options) {
-    long first = 1;
-    for (const engine::OptionLine& o : options) {
-        if (o.key.starts_with("column_type")) {
-            first = std::max(first,
-                             static_cast<long>(text::toLongLong(o.key.substr(11)).value_or(0)) + 1);
-        }
-    }
-    return first;
-}
-
-}  // namespace
 
 std::string BatchRun::checkFailureLine() const {
     const size_t total = checkTables_;
@@ -55,7 +38,7 @@ void BatchRun::check(const RunOptions& options) {
     engine::TableWorkspace window = connections_.workspace();
     engine::CheckContext context = engine::prepareCheck(plan, window);
     context.stopRequested = [this] { return observer_.interruptRequested(); };
-    const long first = firstFreeColumnTypeNumber(settings_.copyOptions);
+    const long first = engine::highestOptionNumber(settings_.copyOptions, "column_type") + 1;
     long number = first;
 
     outcome_ = engine::RunOutcome{};

@@ -99,4 +99,15 @@ std::string mysqlTypeText(const ColumnFacts& column) {
     return {};
 }
 
+std::string oracleTypeText(const ColumnFacts& f) {
+    if (f.precision)
+        return f.dataType + "(" + std::to_string(*f.precision) + "," +
+               std::to_string(f.scale.value_or(0)) + ")";
+    if (f.dataType == "NUMBER" && f.scale)
+        return "NUMBER(*," + std::to_string(*f.scale) + ")";
+    if (f.dataType.find("CHAR") != std::string::npos || f.dataType == "RAW")
+        return f.dataType + "(" + std::to_string(f.length.value_or(0)) + ")";
+    return f.dataType;
+}
+
 }  // namespace qm::engine

@@ -43,4 +43,7 @@ struct ColumnFacts {
 // The type text for a dictionary row; empty when no rule applies.
 std::string mysqlTypeText(const ColumnFacts& column);
 
+// The Oracle type as a person writes it: "NUMBER(10,2)", "NUMBER(*,0)", "VARCHAR2(20)".
+std::string oracleTypeText(const ColumnFacts& column);
+
 }  // namespace qm::engine

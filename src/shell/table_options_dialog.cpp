@@ -49,20 +49,6 @@ void buildLayout(Form& f) {
     button(f, "btcancel", {373, 316, 75, 25}, "Cancel");
 }
 
-// The highest number of each kind's keys ("filter" for "filter12").
-std::map<std::string, long> highestNumbers(const std::vector<engine::OptionLine>& lines) {
-    std::map<std::string, long> highest;
-    for (const engine::OptionLine& l : lines) {
-        const size_t digits = l.key.find_first_of("0123456789");
-        if (digits == std::string::npos)
-            continue;
-        const long n = text::toLongLong(l.key.substr(digits)).value_or(0);
-        long& h = highest[l.key.substr(0, digits)];
-        h = std::max(h, n);
-    }
-    return highest;
-}
-
 std::string columnLine(const ColumnChoice& c) {
     std::string line = c.name + "  " + c.oracleType;
     if (c.leftOut)
@@ -74,15 +60,6 @@ std::string columnLine(const ColumnChoice& c) {
     return line;
 }
 
-std::string oracleTypeText(const engine::ColumnFacts& f) {
-    if (f.precision)
-        return f.dataType + "(" + std::to_string(*f.precision) + "," +
-               std::to_string(f.scale.value_or(0)) + ")";
-    if (f.dataType.find("CHAR") != std::string::npos || f.dataType == "RAW")
-        return f.dataType + "(" + std::to_string(f.length.value_or(0)) + ")";
-    return f.dataType;
-}
-
 }  // namespace
 
 std::vector<engine::OptionLine> tableOptionLines(const std::string& table,
@@ -90,10 +67,13 @@ std::vector<engine::OptionLine> tableOptionLines(const std::string& table,
                                                  const std::string& mySqlName,
                                                  const std::vector<ColumnChoice>& columns,
                                                  const std::vector<engine::OptionLine>& others) {
-    std::map<std::string, long> next = highestNumbers(others);
+    std::map<std::string, long> next;  // the last number given to each kind
     std::vector<engine::OptionLine> lines;
     auto add = [&](const char* kind, std::string value) {
-        lines.push_back({kind + std::to_string(++next[kind]), std::move(value)});
+        const auto [at, fresh] = next.try_emplace(kind, 0);
+        if (fresh)
+            at->second = engine::highestOptionNumber(others, kind);
+        lines.push_back({kind + std::to_string(++at->second), std::move(value)});
     };
     const std::string T = engine::optionName(table);
     if (!text::trim(filter).empty())
@@ -153,7 +133,7 @@ void TableOptionsDialog::load(const std::string& table,
     table_ = table;
     columns_.clear();
     for (const engine::SourceColumn& c : columns)
-        columns_.push_back({c.name, oracleTypeText(c.facts)});
+        columns_.push_back({c.name, engine::oracleTypeText(c.facts)});
     form_["edtfilter"].text.clear();
     form_["edttablename"].text.clear();
     for (const engine::CopyOption& o : options) {

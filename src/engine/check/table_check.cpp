@@ -14,17 +14,6 @@ namespace {
 
 constexpr long long kProgressRows = 1000;
 
-std::string oracleTypeText(const ColumnFacts& f) {
-    if (f.precision)
-        return f.dataType + "(" + std::to_string(*f.precision) + "," +
-               std::to_string(f.scale.value_or(0)) + ")";
-    if (f.dataType == "NUMBER" && f.scale)
-        return "NUMBER(*," + std::to_string(*f.scale) + ")";
-    if (f.dataType.find("CHAR") != std::string::npos || f.dataType == "RAW")
-        return f.dataType + "(" + std::to_string(f.length.value_or(0)) + ")";
-    return f.dataType;
-}
-
 // The columns of the table's first unique index (Oracle names), to name a row by; none when
 // it has none.
 std::vector<std::string> rowKeyColumns(db::Session& source, const std::string& table) {

@@ -273,6 +273,16 @@ std::string optionName(std::string_view name) {
     return out + "\"";
 }
 
+long highestOptionNumber(const std::vector<OptionLine>& lines, std::string_view kind) {
+    long highest = 0;
+    for (const OptionLine& line : lines) {
+        const auto parts = keyParts(line.key);
+        if (parts && kKinds[parts->first].word == kind)
+            highest = std::max(highest, parts->second);
+    }
+    return highest;
+}
+
 bool isOptionKey(std::string_view key) {
     return keyParts(key).has_value();
 }

@@ -81,6 +81,9 @@ CopyOption readOption(const OptionLine& line);
 // A name as an option line writes it: as it stands, or in double quotes.
 std::string optionName(std::string_view name);
 
+// The highest number of the keys of one kind ("column_type"); 0 when there is none.
+long highestOptionNumber(const std::vector<OptionLine>& lines, std::string_view kind);
+
 // How messages name an option: "at line 12 (filter1)" from a file, else "filter1".
 std::string optionOrigin(const OptionLine& line);
 
