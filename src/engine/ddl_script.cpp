@@ -75,9 +75,9 @@ std::vector<std::string> ddlScript(const RunPlan& plan, TableWorkspace& window) 
             script.blank();
             continue;
         }
-        TableDefinition definition =
-            defineTargetTable(window.oracledata, t.oracleName, N, settings.charset, kept.get(),
-                              settings.shaping.get());
+        TableDefinition definition = defineTargetTable(
+            targetColumns(window.oracledata, t.oracleName, settings.shaping.get()), t.oracleName, N,
+            settings.charset, kept.get(), settings.shaping.get());
         script.statement(definition.lines);
         created.insert(t.oracleName);
         for (const std::string& note : definition.notes)

@@ -38,10 +38,7 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
             runTables.push_back({t.oracleName, t.mySqlName});
     }
     kept->foreignKeys = planForeignKeys(kept->schema, runTables, [&](const std::string& T) {
-        std::vector<SourceColumn> columns = readSourceColumns(window.oracledata, T);
-        if (shaping == nullptr)
-            return columns;
-        return shapedColumns(std::move(columns), shaping->of(T), shaping->rules);
+        return targetColumns(window.oracledata, T, shaping);
     });
     kept->exactText = exactTextIn(charset, window.mysql.session());
     // MariaDB takes a check beside a foreign key's ON DELETE action; MySQL 8 does not.

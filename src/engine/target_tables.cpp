@@ -138,15 +138,18 @@ std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
     return columns;
 }
 
-TableDefinition defineTargetTable(db::ClientDataSet& oracledata, const std::string& oracleName,
+std::vector<SourceColumn> targetColumns(db::ClientDataSet& oracledata,
+                                        const std::string& oracleName, const CopyShaping* shaping) {
+    return shapedColumns(readSourceColumns(oracledata, oracleName),
+                         shaping != nullptr ? shaping->of(oracleName) : nullptr,
+                         shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{});
+}
+
+TableDefinition defineTargetTable(std::vector<SourceColumn> columns, const std::string& oracleName,
                                   const std::string& mySqlName, const std::string& charset,
                                   const KeptConstraints* kept, const CopyShaping* shaping) {
     const TableShaping* table = shaping != nullptr ? shaping->of(oracleName) : nullptr;
-    TableShape shape{
-        oracleName, mySqlName,
-        shapedColumns(readSourceColumns(oracledata, oracleName), table,
-                      shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{}),
-        charset};
+    TableShape shape{oracleName, mySqlName, std::move(columns), charset};
     if (table != nullptr)
         shape.leftOut = table->leftOut;
     if (kept != nullptr) {
@@ -180,8 +183,8 @@ std::optional<StepFailure> TargetTables::create(
     TableDefinition* definition, const CopyShaping* shaping) {
     return failureOf([&] {
         statement.clear();
-        TableDefinition made =
-            defineTargetTable(oracledata, oracleName, mySqlName, charset, kept, shaping);
+        TableDefinition made = defineTargetTable(targetColumns(oracledata, oracleName, shaping),
+                                                 oracleName, mySqlName, charset, kept, shaping);
         statement = made.lines;
         if (definition != nullptr)
             *definition = std::move(made);

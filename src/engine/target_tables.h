@@ -44,10 +44,14 @@ struct KeptConstraints {
 std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
                                             const std::string& oracleName);
 
-// The definition of the MySQL table of a source table: its CREATE TABLE, with `kept` its
-// keys and constraints and the notes of its foreign keys, with `shaping` the table options'
-// columns, names and types.
-TableDefinition defineTargetTable(db::ClientDataSet& oracledata, const std::string& oracleName,
+// The source table's columns as the run makes them: the table options' columns, names
+// and types (table_shaping.h).
+std::vector<SourceColumn> targetColumns(db::ClientDataSet& oracledata,
+                                        const std::string& oracleName, const CopyShaping* shaping);
+
+// The definition of the MySQL table of a source table, of its `columns` (targetColumns):
+// its CREATE TABLE, with `kept` its keys and constraints and the notes of its foreign keys.
+TableDefinition defineTargetTable(std::vector<SourceColumn> columns, const std::string& oracleName,
                                   const std::string& mySqlName, const std::string& charset,
                                   const KeptConstraints* kept, const CopyShaping* shaping);
 

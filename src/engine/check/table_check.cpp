@@ -83,20 +83,18 @@ TableCheck::TableCheck(const PlannedTable& planned, const TableSettings& setting
     report_.oracleName = planned.oracleName;
     report_.mySqlName = planned.mySqlName;
     const std::string& T = planned.oracleName;
-    const TableShaping* shaping = settings.shaping ? settings.shaping->of(T) : nullptr;
     try {
         report_.estimatedRows = window.oracle.source().estimatedRows(T);
     } catch (const Error&) {
     }
     try {
+        const std::vector<SourceColumn> columns =
+            targetColumns(window.oracledata, T, settings.shaping.get());
         const TableDefinition definition =
-            defineTargetTable(window.oracledata, T, planned.mySqlName, settings.charset,
-                              settings.kept.get(), settings.shaping.get());
+            defineTargetTable(columns, T, planned.mySqlName, settings.charset, settings.kept.get(),
+                              settings.shaping.get());
         report_.definition = definition.lines;
         report_.notCarried = definition.notes;
-        const std::vector<SourceColumn> columns = shapedColumns(
-            readSourceColumns(window.oracledata, T), shaping,
-            settings.shaping ? settings.shaping->rules : std::vector<TypeRuleEntry>{});
         std::map<std::string, std::string> overrides;
         if (settings.kept) {
             const auto it = settings.kept->foreignKeys.typeOverrides.find(T);
