@@ -8,31 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "batch/headless_runner.h"
-#include "batch_server_fixture.h"
-#include "support/recording_factory.h"
+#include "headless_server_fixture.h"
 
 namespace qm::test {
 namespace {
 
 using Source = SampleSource;
 
-class CheckRunTest : public BatchServerTest {
+class CheckRunTest : public HeadlessServerTest {
 protected:
-    void SetUp() override {
-        BatchServerTest::SetUp();
-        connections.realMySql = true;
-    }
-
-    int batch(const engine::ConversionSettings& s, std::vector<std::string> args,
-              const Lines& extra = {}) {
-        writeSettings(s, fakes.secrets, extra);
-        args.push_back(settingsPath.string());
-        out.str("");
-        err.str("");
-        return batch::runHeadless(args, fakes.services, connections, out, err);
-    }
-    std::string log() { return fileBytes(logPath); }
     // The log's report: its lines without the times and the lines about the jobs.
     Lines report() {
         Lines lines = splitCrlf(log());
@@ -53,11 +37,6 @@ protected:
             found.push_back((*it)[1]);
         return found;
     }
-
-    FakeServices fakes{root / "Ferrowick"};
-    RecordingConnectionFactory connections;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(CheckRunTest, EachKindOfMisfitIsNamedWithItsFirstRowAndTheSuggestedTypesMakeItFit) {
@@ -78,7 +57,7 @@ TEST_F(CheckRunTest, EachKindOfMisfitIsNamedWithItsFirstRowAndTheSuggestedTypesM
     s.tables = {"MISFITS", "JOBS"};
     s.mysql.charset = "latin1";
     const Lines rule = {"type_rule1=BINARY_DOUBLE -> double"};
-    EXPECT_EQ(batch(s, {"--check"}, rule), batch::kTableFailed) << log();
+    EXPECT_EQ(runBatch(s, {"--check"}, rule), batch::kTableFailed) << log();
     struct Expected {
         const char* column;
         const char* mysqlType;
@@ -102,10 +81,10 @@ TEST_F(CheckRunTest, EachKindOfMisfitIsNamedWithItsFirstRowAndTheSuggestedTypesM
     // and the copy succeeds.
     source.exec("update MISFITS set BORN = '1999-01-01 00:00:00' where ID = 2");
     options.insert(options.end(), rule.begin(), rule.end());
-    EXPECT_EQ(batch(s, {"--check"}, options), batch::kAllConverted) << log();
+    EXPECT_EQ(runBatch(s, {"--check"}, options), batch::kAllConverted) << log();
     EXPECT_NE(log().find("every value fits its MySQL column"), std::string::npos) << log();
     s.verify = true;
-    EXPECT_EQ(batch(s, {}, options), batch::kAllConverted) << log();
+    EXPECT_EQ(runBatch(s, {}, options), batch::kAllConverted) << log();
     EXPECT_EQ(rowCount("MISFITS"), 2);
 }
 
@@ -113,15 +92,15 @@ TEST_F(CheckRunTest, TheBundledSampleChecksCleanAndTheJsonSaysSo) {
     engine::ConversionSettings s = settings();
     s.oracle.service = "sqlite:" + std::string(QM_SAMPLE_SCHEMA);
     s.keepConstraints = true;
-    EXPECT_EQ(batch(s, {"--check"}), batch::kAllConverted) << log();
+    EXPECT_EQ(runBatch(s, {"--check"}), batch::kAllConverted) << log();
     EXPECT_NE(log().find("every value fits its MySQL column"), std::string::npos) << log();
     EXPECT_NE(log().find("Not carried: default of column CHANGED_BY of table AUDIT_EMPTY"),
               std::string::npos);
     // With jobs, one table a job, the report is the same, in the same order.
     const Lines oneJob = report();
-    EXPECT_EQ(batch(s, {"--check", "--jobs", "3"}), batch::kAllConverted) << log();
+    EXPECT_EQ(runBatch(s, {"--check", "--jobs", "3"}), batch::kAllConverted) << log();
     EXPECT_EQ(report(), oneJob);
-    EXPECT_EQ(batch(s, {"--check", "--format=json"}), batch::kAllConverted);
+    EXPECT_EQ(runBatch(s, {"--check", "--format=json"}), batch::kAllConverted);
     const std::string json = out.str();
     EXPECT_TRUE(json.starts_with("{\"tables\": [")) << json.substr(0, 200);
     EXPECT_NE(json.find("\"oracle\": \"EMPLOYEES\""), std::string::npos);
@@ -143,12 +122,12 @@ TEST_F(CheckRunTest, ABigTableReadInRangesByTheJobsReportsAsOnePassDoes) {
     engine::ConversionSettings s = settings();
     s.allTables = false;
     s.tables = {"BIG", "JOBS"};
-    EXPECT_EQ(batch(s, {"--check"}), batch::kTableFailed);
+    EXPECT_EQ(runBatch(s, {"--check"}), batch::kTableFailed);
     const Lines onePass = report();
     EXPECT_NE(log().find("(first at ID=1500, value 1500.5; 2 rows in all)"), std::string::npos)
         << log();
     EXPECT_NE(log().find("(first at ID=2900, value toolong; 1 row in all)"), std::string::npos);
-    EXPECT_EQ(batch(s, {"--check", "--jobs", "3"}, {"split_rows=100"}), batch::kTableFailed);
+    EXPECT_EQ(runBatch(s, {"--check", "--jobs", "3"}, {"split_rows=100"}), batch::kTableFailed);
     Lines inRanges = report();
     const auto cut = std::find(inRanges.begin(), inRanges.end(),
                                "Table BIG is read in 3 ranges of its key ID at once");
@@ -180,9 +159,9 @@ TEST_F(CheckRunTest, ARequestToEndStopsTheCheckAndSaysSo) {
 }
 
 TEST_F(CheckRunTest, OptionsThatDoNotGoTogetherAreRefused) {
-    EXPECT_EQ(batch(settings(), {"--format=json"}), batch::kNotStarted);
+    EXPECT_EQ(runBatch(settings(), {"--format=json"}), batch::kNotStarted);
     EXPECT_NE(err.str().find("--format=json goes with --check"), std::string::npos);
-    EXPECT_EQ(batch(settings(), {"--check", "--ddl", "x.sql"}), batch::kNotStarted);
+    EXPECT_EQ(runBatch(settings(), {"--check", "--ddl", "x.sql"}), batch::kNotStarted);
 }
 
 }  // namespace

@@ -8,39 +8,28 @@
 #include <sstream>
 #include <string>
 
-#include "batch/headless_runner.h"
-#include "batch_server_fixture.h"
+#include "headless_server_fixture.h"
 #include "support/child_process.h"
-#include "support/recording_factory.h"
 
 namespace qm::test {
 namespace {
 
-class DdlScriptTest : public BatchServerTest {
+class DdlScriptTest : public HeadlessServerTest {
 protected:
     void SetUp() override {
-        BatchServerTest::SetUp();
+        HeadlessServerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        connections.realMySql = true;
         session().execute("drop database if exists `" + scriptDatabase() + "`");
         session().execute("create database `" + scriptDatabase() + "` character set utf8mb4");
     }
     void TearDown() override {
         if (!IsSkipped())
             session().execute("drop database if exists `" + scriptDatabase() + "`");
-        BatchServerTest::TearDown();
+        HeadlessServerTest::TearDown();
     }
 
     std::string scriptDatabase() const { return database() + "_ddl"; }
-
-    int batch(const engine::ConversionSettings& s, std::vector<std::string> args) {
-        writeSettings(s, fakes.secrets);
-        args.push_back(settingsPath.string());
-        out.str("");
-        err.str("");
-        return batch::runHeadless(args, fakes.services, connections, out, err);
-    }
 
     // Feeds the script to the mariadb client, into the script's own database.
     ChildResult feed(const std::filesystem::path& script) {
@@ -78,7 +67,7 @@ protected:
     // The script, and a definitions-only run of the same settings; both give the same tables.
     void expectTheScriptMakesWhatTheRunMakes(engine::ConversionSettings s) {
         const std::filesystem::path script = root / "tables.sql";
-        ASSERT_EQ(batch(s, {"--ddl", script.string()}), batch::kAllConverted) << err.str();
+        ASSERT_EQ(runBatch(s, {"--ddl", script.string()}), batch::kAllConverted) << err.str();
         EXPECT_NE(fileBytes(logPath).find("; nothing was sent to MySQL"), std::string::npos);
         EXPECT_TRUE(tablesInMySql().empty()) << "--ddl sends nothing";
         // Twice: the second time its DROP statements replace what the first made.
@@ -87,17 +76,12 @@ protected:
             ASSERT_EQ(fed.exitCode, 0) << fed.err << "\n" << fileBytes(script);
         }
         s.definitionsOnly = true;
-        ASSERT_EQ(batch(s, {}), batch::kAllConverted) << err.str() << fileBytes(logPath);
+        ASSERT_EQ(runBatch(s, {}), batch::kAllConverted) << err.str() << fileBytes(logPath);
         const auto run = definitions(database());
         const auto fromScript = definitions(scriptDatabase());
         EXPECT_FALSE(run.empty());
         EXPECT_EQ(fromScript, run) << fileBytes(script);
     }
-
-    FakeServices fakes{root / "Ferrowick"};
-    RecordingConnectionFactory connections;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 // The mariadb client that reads the script is the Linux package's.
@@ -133,7 +117,7 @@ TEST_F(DdlScriptTest, NamesThatWouldBreakAPastedStatementAndTheTableOptions) {
 TEST_F(DdlScriptTest, AFileThatCannotBeWrittenIsAnErrorAndNothingIsSent) {
     const std::filesystem::path folder = root / "a folder";
     std::filesystem::create_directory(folder);
-    EXPECT_EQ(batch(settings(), {"--ddl", folder.string()}), batch::kTableFailed);
+    EXPECT_EQ(runBatch(settings(), {"--ddl", folder.string()}), batch::kTableFailed);
     EXPECT_NE(err.str().find("Cannot create file"), std::string::npos) << err.str();
     EXPECT_TRUE(tablesInMySql().empty());
 }

@@ -4,23 +4,15 @@
 #include <sstream>
 #include <string>
 
-#include "batch/headless_runner.h"
-#include "batch_server_fixture.h"
-#include "support/recording_factory.h"
+#include "headless_server_fixture.h"
 
 namespace qm::test {
 namespace {
 
-class HeadlessRunTest : public BatchServerTest {
+class HeadlessRunTest : public HeadlessServerTest {
 protected:
-    void SetUp() override {
-        BatchServerTest::SetUp();
-        connections.realMySql = true;
-    }
-
     int run(const engine::ConversionSettings& s, const Lines& extra = {}) {
-        writeSettings(s, fakes.secrets, extra);
-        return batch::runHeadless({settingsPath.string()}, fakes.services, connections, out, err);
+        return runBatch(s, {}, extra);
     }
 
     engine::ConversionSettings listed() const {
@@ -28,11 +20,6 @@ protected:
         s.allTables = false;
         return s;
     }
-
-    FakeServices fakes{root / "Ferrowick"};
-    RecordingConnectionFactory connections;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(HeadlessRunTest, EveryTableConvertedIsStatusZero) {

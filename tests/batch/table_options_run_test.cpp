@@ -7,22 +7,15 @@
 #include <sstream>
 #include <string>
 
-#include "batch/headless_runner.h"
-#include "batch_server_fixture.h"
-#include "support/recording_factory.h"
+#include "headless_server_fixture.h"
 
 namespace qm::test {
 namespace {
 
 using Source = SampleSource;
 
-class TableOptionsRunTest : public BatchServerTest {
+class TableOptionsRunTest : public HeadlessServerTest {
 protected:
-    void SetUp() override {
-        BatchServerTest::SetUp();
-        connections.realMySql = true;
-    }
-
     // Runs the listed tables with the option lines; verification on.
     int run(const Lines& tables, const Lines& options,
             const std::function<void(engine::ConversionSettings&)>& change = {}) {
@@ -32,10 +25,7 @@ protected:
         s.verify = true;
         if (change)
             change(s);
-        writeSettings(s, fakes.secrets, options);
-        out.str("");
-        err.str("");
-        return batch::runHeadless({settingsPath.string()}, fakes.services, connections, out, err);
+        return runBatch(s, {}, options);
     }
 
     // The rows of a query, each as its values joined by '|' (NULL as "NULL").
@@ -60,12 +50,6 @@ protected:
             "where table_schema = database() and table_name = '" +
             table + "' order by ordinal_position");
     }
-    std::string log() { return fileBytes(logPath); }
-
-    FakeServices fakes{root / "Ferrowick"};
-    RecordingConnectionFactory connections;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 // Each case: the source's tables, the options, and what MySQL and the log must show.

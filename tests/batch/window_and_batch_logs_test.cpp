@@ -132,9 +132,9 @@ TEST_F(WindowAndBatchLogsTest, BothWaysWriteTheSameLog) {
             std::find(window.begin(), window.end(),
                       "Wizard has migrated your Oracle database to MySQL server successfully."),
             window.end());
-        EXPECT_EQ(std::find(window.begin(), window.end(), "Create foreign keys...Done") !=
-                      window.end(),
-                  constraints);
+        EXPECT_EQ(
+            std::find(window.begin(), window.end(), "Create foreign keys...Done") != window.end(),
+            constraints);
         if (std::string(jobs) == "1")
             EXPECT_EQ(firstDifference(batch, window), "");
         else
