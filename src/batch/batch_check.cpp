@@ -47,15 +47,8 @@ void BatchRun::check(const RunOptions& options) {
         outcome_->tables.push_back({T, engine::TableResult::Failed});
     }
     std::vector<engine::TableReport> reports;
-    // The table's lines; its first one takes the place of its progress line, when it has one.
-    auto report = [&](const engine::TableReport& r, bool progressShown) {
-        const std::vector<std::string> lines = engine::tableReportLines(r, number);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i == 0 && progressShown)
-                log_.replaceLast(lines[i]);
-            else
-                log_.append(lines[i]);
-        }
+    // What a table's report makes of the run's outcome; its lines are in the log already.
+    auto report = [&](const engine::TableReport& r) {
         log_.flush(false);
         outcome_->tables.push_back({r.oracleName, !r.failure && r.misfits() == 0
                                                       ? engine::TableResult::Converted
@@ -87,13 +80,8 @@ void BatchRun::check(const RunOptions& options) {
                 refuse(t);
                 continue;
             }
-            log_.append("Check table " + t.oracleName + "... ");
-            context.rowsRead = [this, &t](long long n) {
-                log_.replaceLast("Check table " + t.oracleName + " " + std::to_string(n) +
-                                 " Rows ");
-                log_.flush(false);
-            };
-            report(engine::checkTable(t, plan.table, window, context), true);
+            report(engine::checkTableInLog(t, plan.table, window, context, log_, number,
+                                           [this] { log_.flush(false); }));
         }
     } else {
         // Each table is readied on the run's own connection (its definition, columns and
@@ -188,7 +176,9 @@ void BatchRun::check(const RunOptions& options) {
                         log_.append("Table " + plan.tables[i].oracleName + " is read in " +
                                     work[i].ranges + " at once");
                     }
-                    report(work[i].check->finish(std::move(parts)), false);
+                    const engine::TableReport r = work[i].check->finish(std::move(parts));
+                    engine::appendTableReport(log_, r, number);
+                    report(r);
                 }
                 if (next < plan.tables.size())
                     pool.waitForProgress(std::chrono::milliseconds(100));

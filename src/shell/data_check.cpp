@@ -35,10 +35,8 @@ void Wizard::checkTables() {
             w.form_["btcancel"].enabled = true;
         }
     } back{*this};
-    context.stopRequested = [this] {
-        ui_.processPendingEvents();
-        return checkInterrupt();
-    };
+    // The window's events are handled as each progress line is shown.
+    context.stopRequested = [this] { return checkInterrupt(); };
     long number = 1;
     std::vector<engine::TableReport> reports;
     for (const engine::PlannedTable& t : plan.tables) {
@@ -47,16 +45,8 @@ void Wizard::checkTables() {
             log_.append("");
             continue;
         }
-        log_.append("Check table " + t.oracleName + "... ");
-        context.rowsRead = [this, &t](long long n) {
-            log_.replaceLast("Check table " + t.oracleName + " " + std::to_string(n) + " Rows ");
-        };
-        ui_.processPendingEvents();
-        reports.push_back(engine::checkTable(t, plan.table, window, context));
-        const std::vector<std::string> lines = engine::tableReportLines(reports.back(), number);
-        log_.replaceLast(lines.front());
-        for (size_t i = 1; i < lines.size(); ++i)
-            log_.append(lines[i]);
+        reports.push_back(engine::checkTableInLog(t, plan.table, window, context, log_, number,
+                                                  [this] { ui_.processPendingEvents(); }));
     }
     log_.append(engine::checkSummaryLine(reports));
 }

@@ -115,6 +115,30 @@ std::string checkSummaryLine(const std::vector<TableReport>& tables) {
     return line;
 }
 
+void appendTableReport(RunLog& log, const TableReport& table, long& nextNumber) {
+    for (const std::string& line : tableReportLines(table, nextNumber))
+        log.append(line);
+}
+
+TableReport checkTableInLog(const PlannedTable& table, const TableSettings& settings,
+                            TableWorkspace& window, CheckContext context, RunLog& log,
+                            long& nextNumber, const std::function<void()>& shown) {
+    log.append("Check table " + table.oracleName + "... ");
+    if (shown)
+        shown();
+    context.rowsRead = [&](long long n) {
+        log.replaceLast("Check table " + table.oracleName + " " + std::to_string(n) + " Rows ");
+        if (shown)
+            shown();
+    };
+    TableReport report = checkTable(table, settings, window, context);
+    const std::vector<std::string> lines = tableReportLines(report, nextNumber);
+    log.replaceLast(lines.front());
+    for (size_t i = 1; i < lines.size(); ++i)
+        log.append(lines[i]);
+    return report;
+}
+
 std::string checkReportJson(const std::vector<TableReport>& tables, long firstNumber) {
     long number = firstNumber;
     std::string out = "{\"tables\": [";

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/check/table_check.h"
+#include "engine/run_log.h"
 
 namespace qm::engine {
 
@@ -26,6 +27,16 @@ namespace qm::engine {
 // column_type lines (it is advanced for each).
 std::vector<std::string> tableReportLines(const TableReport& table, long& nextNumber);
 std::string checkSummaryLine(const std::vector<TableReport>& tables);
+
+// The table's lines appended to `log`.
+void appendTableReport(RunLog& log, const TableReport& table, long& nextNumber);
+
+// Checks the table in one part with its progress in `log`: "Check table T... ", then
+// "Check table T n Rows " as its rows are read (`shown` runs after each, to draw it), and
+// at the end the report's lines in its place.
+TableReport checkTableInLog(const PlannedTable& table, const TableSettings& settings,
+                            TableWorkspace& window, CheckContext context, RunLog& log,
+                            long& nextNumber, const std::function<void()>& shown);
 
 std::string checkReportJson(const std::vector<TableReport>& tables, long firstNumber);
 
