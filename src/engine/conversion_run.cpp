@@ -114,15 +114,6 @@ std::string progressText(const std::vector<TableRun*>& running) {
     return text;
 }
 
-const std::string& filterOf(const TableShaping* shaping) {
-    static const std::string none;
-    return shaping != nullptr ? shaping->filter : none;
-}
-
-const TableShaping* shapingOf(const TableSettings& settings, const std::string& oracleName) {
-    return settings.shaping ? settings.shaping->of(oracleName) : nullptr;
-}
-
 bool reachable(db::SqlConnection& mysql) {
     try {
         return mysql.connected() && mysql.session().alive();
@@ -317,10 +308,10 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
                 t.lines->append(absent);
                 t.lines->append("");
                 t.table.fail(absent);
-            } else if (const std::optional<std::string> failure =
-                           verifyFailure(window, T, N, plan_.table.mode == ExistingTable::Merge,
-                                         plan_.table.changeNumber, shapingOf(plan_.table, T),
-                                         *t.lines, verifyContext())) {
+            } else if (const std::optional<std::string> failure = verifyFailure(
+                           window, T, N, plan_.table.mode == ExistingTable::Merge,
+                           plan_.table.changeNumber, shapingOf(plan_.table.shaping.get(), T),
+                           *t.lines, verifyContext())) {
                 t.table.fail(*failure);
             }
             put(t);

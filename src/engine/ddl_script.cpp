@@ -62,8 +62,7 @@ std::vector<std::string> ddlScript(const RunPlan& plan, TableWorkspace& window) 
             script.blank();
             continue;
         }
-        const TableShaping* shaping =
-            settings.shaping ? settings.shaping->of(t.oracleName) : nullptr;
+        const TableShaping* shaping = shapingOf(settings.shaping.get(), t.oracleName);
         for (const std::string& line : shapingLines(t.oracleName, N, shaping))
             script.note(line);
         if (settings.mode == ExistingTable::Overwrite) {

@@ -30,9 +30,6 @@ public:
         if (!fresh)
             refuse(option, subject(option) + " has a " + what + " " + at->second + " already");
     }
-    bool has(const CopyOption& option, const char* what) const {
-        return origins_.contains({what, option.table, option.column});
-    }
 
 private:
     std::map<std::tuple<std::string, std::string, std::string>, std::string> origins_;
@@ -53,6 +50,11 @@ std::string caseHint(const std::string& name, const std::vector<std::string>& na
 std::string TableShaping::mySqlColumn(const std::string& oracleColumn) const {
     const auto it = columnNames.find(oracleColumn);
     return it == columnNames.end() ? oracleColumn : it->second;
+}
+
+const std::string& filterOf(const TableShaping* table) {
+    static const std::string none;
+    return table != nullptr ? table->filter : none;
 }
 
 const TableShaping* CopyShaping::of(const std::string& oracleTable) const {

@@ -47,6 +47,13 @@ struct CopyShaping {
     bool empty() const { return options.empty(); }
 };
 
+// The shaping of `oracleTable` under `shaping`; nullptr when there are no options for it.
+inline const TableShaping* shapingOf(const CopyShaping* shaping, const std::string& oracleTable) {
+    return shaping != nullptr ? shaping->of(oracleTable) : nullptr;
+}
+// The table's filter; "" without one.
+const std::string& filterOf(const TableShaping* table);
+
 // Reads the options; qm::Error naming the line of the first that cannot be read, or of one
 // that contradicts an earlier one (two filters or two names for one table or column, a
 // column both left out and renamed or typed).

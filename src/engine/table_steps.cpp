@@ -66,8 +66,8 @@ bool reachable(db::SqlConnection& connection) {
 
 void logShaping(RunLog& log, const std::string& oracleName, const std::string& mySqlName,
                 const TableSettings& settings) {
-    const std::vector<std::string> lines = shapingLines(
-        oracleName, mySqlName, settings.shaping ? settings.shaping->of(oracleName) : nullptr);
+    const std::vector<std::string> lines =
+        shapingLines(oracleName, mySqlName, shapingOf(settings.shaping.get(), oracleName));
     for (const std::string& line : lines)
         log.append(line);
     if (!lines.empty())
@@ -77,7 +77,7 @@ void logShaping(RunLog& log, const std::string& oracleName, const std::string& m
 PreparedTable prepareTable(const std::string& T, const std::string& N,
                            const TableSettings& settings, TableWorkspace& workspace, RunLog& log) {
     PreparedTable table{T, N};
-    table.shaping = settings.shaping ? settings.shaping->of(T) : nullptr;
+    table.shaping = shapingOf(settings.shaping.get(), T);
     logShaping(log, T, N, settings);
     TargetTables& tables = workspace.tables;
     const bool exists = tables.exists(workspace.mysqldata, N);

@@ -140,15 +140,14 @@ std::vector<SourceColumn> readSourceColumns(db::ClientDataSet& oracledata,
 
 std::vector<SourceColumn> targetColumns(db::ClientDataSet& oracledata,
                                         const std::string& oracleName, const CopyShaping* shaping) {
-    return shapedColumns(readSourceColumns(oracledata, oracleName),
-                         shaping != nullptr ? shaping->of(oracleName) : nullptr,
+    return shapedColumns(readSourceColumns(oracledata, oracleName), shapingOf(shaping, oracleName),
                          shaping != nullptr ? shaping->rules : std::vector<TypeRuleEntry>{});
 }
 
 TableDefinition defineTargetTable(std::vector<SourceColumn> columns, const std::string& oracleName,
                                   const std::string& mySqlName, const std::string& charset,
                                   const KeptConstraints* kept, const CopyShaping* shaping) {
-    const TableShaping* table = shaping != nullptr ? shaping->of(oracleName) : nullptr;
+    const TableShaping* table = shapingOf(shaping, oracleName);
     TableShape shape{oracleName, mySqlName, std::move(columns), charset};
     if (table != nullptr)
         shape.leftOut = table->leftOut;

@@ -141,10 +141,7 @@ TableCheck::TableCheck(const PlannedTable& planned, const TableSettings& setting
 }
 
 const std::string& TableCheck::filter() const {
-    static const std::string none;
-    const TableShaping* shaping =
-        settings_.shaping ? settings_.shaping->of(table_.oracleName) : nullptr;
-    return shaping != nullptr ? shaping->filter : none;
+    return filterOf(shapingOf(settings_.shaping.get(), table_.oracleName));
 }
 
 TableCheck::Part TableCheck::read(TableWorkspace& workspace, const std::string& condition,
@@ -154,7 +151,7 @@ TableCheck::Part TableCheck::read(TableWorkspace& workspace, const std::string& 
     if (failed())
         return part;
     const std::string& T = table_.oracleName;
-    const TableShaping* shaping = settings_.shaping ? settings_.shaping->of(T) : nullptr;
+    const TableShaping* shaping = shapingOf(settings_.shaping.get(), T);
     try {
         std::string list;
         for (const std::string& n : names_)
