@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include "db/set_aside_apply.h"
 #include "db/value_fit.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
 namespace qm::db {
+
+namespace {
+
+std::string statementFor(const BatchStatement& alongside, size_t rowsStored) {
+    return alongside ? alongside(rowsStored, {}) : std::string();
+}
+
+}  // namespace
 
 ClientDataSet::ClientDataSet(std::string name)
     : name_(std::move(name)), dataSet_(name_ + ".dataSet") {}
@@ -245,15 +254,15 @@ InsertBatch ClientDataSet::takeBatch(std::vector<Row>& rows, size_t rowCount) co
     return batch;
 }
 
-int ClientDataSet::applyUpdates(int /*maxErrors*/) {
+int ClientDataSet::applyUpdates(int /*maxErrors*/, BatchStatement alongside) {
     requireActive();
     if (const int earlier = settleApply(); earlier != 0)
         return earlier;
-    startApply();
+    startApply(std::move(alongside));
     return settleApply();
 }
 
-void ClientDataSet::startApply() {
+void ClientDataSet::startApply(BatchStatement alongside) {
     requireActive();
     if (inFlight_)
         throw Error("Dataset '" + name_ + "' is still applying rows");
@@ -269,18 +278,27 @@ void ClientDataSet::startApply() {
     const bool refusedAtPost =
         std::any_of(rows_.begin(), rows_.end(), [](const Row& r) { return r.refusal; });
     if (streamedRows_ && streamUsable_ && !refusedAtPost) {
-        stream_->endBatch(true);
-        inFlight_ = InFlight{std::move(rows_), std::nullopt, std::nullopt};
+        stream_->endBatch(true, statementFor(alongside, rows_.size()));
+        inFlight_ = InFlight{std::move(rows_), std::nullopt, nullptr, std::move(alongside)};
         rows_ = {};
         bytes_ = 0;
         resetBatchState();
         return;
     }
-    ApplyResult result = applyNow();
-    inFlight_ = InFlight{{}, std::move(result), std::nullopt};
+    InFlight done;
+    try {
+        done.outcome = applyNow(alongside);
+    } catch (const AlongsideFailure&) {
+        // Rolled back with the rows; reported where the outcome of any apply is.
+        done.failure = std::current_exception();
+        rows_.clear();
+        bytes_ = 0;
+        resetBatchState();
+    }
+    inFlight_ = std::move(done);
 }
 
-ApplyResult ClientDataSet::applyNow() {
+ApplyResult ClientDataSet::applyNow(const BatchStatement& alongside) {
     // Rows up to the first one already refused at post are still sent, so that a refusal
     // of the server for an earlier row is the one reported; the batch is then rolled back.
     size_t firstRefused = 0;
@@ -292,9 +310,10 @@ ApplyResult ClientDataSet::applyNow() {
     std::optional<ApplyResult> streamed;
     if (streamedRows_) {
         const bool usable = streamUsable_;
+        const bool commit = usable && !refusal;
         ApplyResult result;
         try {
-            result = stream_->finish(usable && !refusal);
+            result = stream_->finish(commit, commit ? statementFor(alongside, rows_.size()) : "");
         } catch (const Error&) {
             dropStream();
             throw;
@@ -308,11 +327,19 @@ ApplyResult ClientDataSet::applyNow() {
     resetBatchState();
 
     ApplyResult outcome;
+    if (refusal && allowOne_) {
+        outcome = applyRefusedAtPost(rows_, alongside);
+        rows_.clear();
+        bytes_ = 0;
+        return outcome;
+    }
     if (streamed) {
         outcome = std::move(*streamed);
+    } else if (!refusal) {
+        outcome = insertAll(takeBatch(rows_, rows_.size()), alongside);
     } else {
         InsertBatch batch = takeBatch(rows_, firstRefused);
-        batch.commit = !refusal;
+        batch.commit = false;
         if (!batch.rows.empty())
             outcome = connection_->target().insertRows(batch);
     }
@@ -327,6 +354,52 @@ ApplyResult ClientDataSet::applyNow() {
     return outcome;
 }
 
+ApplyResult ClientDataSet::insertAll(InsertBatch batch, const BatchStatement& alongside) {
+    batch.commit = true;
+    batch.alongside = statementFor(alongside, batch.rows.size());
+    TargetSession& target = connection_->target();
+    ApplyResult result = target.insertRows(batch);
+    if (!result.refusal || !allowOne_)
+        return result;
+    SetAsideApply apply;
+    apply.places.resize(batch.rows.size());
+    for (size_t i = 0; i < apply.places.size(); ++i)
+        apply.places[i] = i;
+    apply.batch = std::move(batch);
+    apply.firstTry = std::move(result);
+    const std::function<bool()> allowOne = allowOne_;  // the caller's may replace it meanwhile
+    return applySettingAside(target, std::move(apply), alongside, allowOne, setAside_);
+}
+
+ApplyResult ClientDataSet::applyRefusedAtPost(std::vector<Row>& rows,
+                                              const BatchStatement& alongside) {
+    SetAsideApply apply;
+    std::vector<Row> judged;
+    judged.reserve(rows.size());
+    for (size_t place = 0; place < rows.size(); ++place) {
+        Row& row = rows[place];
+        if (!row.refusal) {
+            apply.places.push_back(place);
+            judged.push_back(std::move(row));
+            continue;
+        }
+        SetAsideRow refused;
+        refused.place = place;
+        refused.message = std::move(*row.refusal);
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            if (row.set[c]) {
+                refused.columns.push_back(columns_[c].name);
+                refused.values.push_back(std::move(row.values[c]));
+            }
+        }
+        apply.refusedAtPost.push_back(std::move(refused));
+    }
+    apply.batch = takeBatch(judged, judged.size());
+    const std::function<bool()> allowOne = allowOne_;  // the caller's may replace it meanwhile
+    return applySettingAside(connection_->target(), std::move(apply), alongside, allowOne,
+                             setAside_);
+}
+
 void ClientDataSet::resolveInFlight() {
     InFlight& batch = *inFlight_;
     if (batch.outcome || batch.failure)
@@ -339,13 +412,12 @@ void ClientDataSet::resolveInFlight() {
             dropStream();
             if (connection_ == nullptr)
                 throw Error("Dataset '" + name_ + "' has no connection");
-            InsertBatch insert = takeBatch(batch.rows, batch.rows.size());
-            result = connection_->target().insertRows(insert);
+            result = insertAll(takeBatch(batch.rows, batch.rows.size()), batch.alongside);
         }
         batch.outcome = std::move(result);
-    } catch (const Error& e) {
+    } catch (const Error&) {
         dropStream();
-        batch.failure = e.what();
+        batch.failure = std::current_exception();
     }
     batch.rows.clear();
 }
@@ -362,7 +434,7 @@ int ClientDataSet::settleApply() {
     if (stream_ && !streamedRows_)
         stream_.reset();
     if (batch.failure)
-        throw Error(*batch.failure);
+        std::rethrow_exception(batch.failure);
     appliedRows_ = batch.outcome->committed;
     if (!batch.outcome->refusal)
         return 0;

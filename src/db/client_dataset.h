@@ -22,19 +22,51 @@
 // No value may be rounded on the way: at post() every value is checked against its
 // column (see value_fit.h); a row that would be rounded is refused at the apply with a
 // message naming the table, the column and the value.
+//
+// An apply may carry a statement of the caller's into the transaction that commits its
+// rows ("alongside", e.g. the run's note of how far it got), so that after any crash the
+// statement's effect and the rows are both in the database or neither is. On a table that
+// cannot roll back (MyISAM) the rows are stored as they go: the statement still follows
+// them, but a crash between the two keeps the rows without it.
+//
+// A caller may also let refused rows be set aside instead of refusing their whole apply
+// (setAsideRefusedRows): the refused row is taken out of its batch and the rest goes again
+// by INSERT. Only a refused batch pays for it; the others go as they always do.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
 
 namespace qm::db {
+
+// A statement that goes into the transaction of a batch, given the rows the batch stores.
+// It may be asked more than once for one apply (a batch that goes again, by INSERT or
+// without the rows set aside); only the text of the transaction that commits is run.
+// `setAside`: the rows of the batch set aside (setAsideRefusedRows), which the statement may
+// record with it.
+struct SetAsideRow;
+using BatchStatement =
+    std::function<std::string(size_t rowsStored, std::span<const SetAsideRow> setAside)>;
+
+// A row taken out of its apply because it was refused.
+struct SetAsideRow {
+    // The row's place in its apply's batch (0 is the first row handed over by that
+    // startApply).
+    size_t place = 0;
+    std::vector<std::string> columns;  // the target columns the row set, in the dataset's order
+    std::vector<Value> values;         // one per column
+    std::string message;               // the server's refusal, or the value-fit message of post()
+};
 
 class ClientDataSet : public ConnectionUser {
 public:
@@ -77,14 +109,23 @@ public:
     // refused row, whatever `maxErrors` says. Throws qm::Error for failures that are not a
     // refusal (the connection lost, no connection, no table to write to). An apply still
     // in flight is settled first; when it was refused, that refusal is returned and the
-    // buffered rows stay.
-    int applyUpdates(int maxErrors);
+    // buffered rows stay. `alongside` as for startApply.
+    int applyUpdates(int maxErrors, BatchStatement alongside = {});
     std::function<void(const std::string&)> onReconcileError;
 
     // The buffered rows become the apply in flight, and the buffer is empty; where the
     // rows were streamed the call returns before the server has them all. An error while
     // an earlier apply is still in flight (settle it first).
-    void startApply();
+    //
+    // `alongside` (when not null and its text not empty) runs in the transaction that
+    // commits the apply's rows, after them and before the COMMIT, given the rows it
+    // stores: all of them, or fewer when rows were set aside (0 when all were: it then
+    // runs alone in its transaction). A refused apply never runs it, not even on a table
+    // that cannot roll back, which keeps the rows before the refused one. When it fails,
+    // the rows are rolled back and settleApply throws AlongsideFailure (a qm::Error with
+    // the server's message, not a refusal). Where the apply runs by INSERT here and now,
+    // the other failures of the apply (a lost connection) are thrown by this call, as ever.
+    void startApply(BatchStatement alongside = {});
     // Waits for the apply in flight, if any; the rest as applyUpdates. The rows it stored
     // are appliedRows() afterwards.
     int settleApply();
@@ -97,6 +138,22 @@ public:
     // The place in its batch (0 for the first row) of the row the last settled apply
     // refused, when known.
     std::optional<size_t> refusedRow() const { return refusedRow_; }
+
+    // Off by default (null). With it, each refused row of an apply (refused by the server
+    // on either path, or at post() by the value check) is offered to `allowOne`, in the
+    // order of the rows: true takes the row out of its batch (kept for takeSetAside) and
+    // the rest of the batch goes again by INSERT; false makes the apply refused exactly as
+    // without it, with that row's refusal (nothing of that apply committed on a table that
+    // can roll back; settleApply returns 1 and onReconcileError gets the message). On a
+    // table that cannot roll back, the rows before a refused one are stored already: the
+    // apply goes on with the rows after it (a row such a table stored changed, with only a
+    // warning, stays stored, and is set aside all the same: its message says so).
+    // appliedRows() counts the rows stored.
+    void setAsideRefusedRows(std::function<bool()> allowOne) { allowOne_ = std::move(allowOne); }
+    // The rows set aside since the last call, in order; rows set aside of an apply that
+    // was refused or failed in the end are included (they are not in the table either).
+    // Closing the dataset keeps them.
+    std::vector<SetAsideRow> takeSetAside() { return std::exchange(setAside_, {}); }
 
     // Takes back what was streamed of the buffered rows and gives the connection free for
     // other statements; the rows stay buffered and a later apply sends them by INSERT. An
@@ -120,7 +177,8 @@ private:
     struct InFlight {
         std::vector<Row> rows;
         std::optional<ApplyResult> outcome;  // known: decided at the start, or resolved
-        std::optional<std::string> failure;  // not a refusal: thrown by settleApply
+        std::exception_ptr failure;          // not a refusal: thrown by settleApply
+        BatchStatement alongside;            // for a resend
     };
 
     void closeForConnection() override;
@@ -128,10 +186,15 @@ private:
     void requireActive() const;
     Row& editedRow();  // the row being appended; an error when there is none
     InsertBatch takeBatch(std::vector<Row>& rows, size_t rowCount) const;
+    // Sends `batch` (the rows of an apply, in order, none refused at post) by INSERT,
+    // committing with `alongside`; with set-aside on, a refusal goes on without the row.
+    ApplyResult insertAll(InsertBatch batch, const BatchStatement& alongside);
+    // With set-aside on: the apply of `rows`, some of them refused at post.
+    ApplyResult applyRefusedAtPost(std::vector<Row>& rows, const BatchStatement& alongside);
     void streamRow(const Row& row);
     bool startStream(const Row& row);
     // The buffered rows applied here and now, the stream's part included.
-    ApplyResult applyNow();
+    ApplyResult applyNow(const BatchStatement& alongside);
     // Waits for the outcome of the apply in flight and resends its rows by INSERT when the
     // stream asks; failures are kept for settleApply.
     void resolveInFlight();
@@ -159,6 +222,8 @@ private:
     std::optional<InFlight> inFlight_;
     size_t appliedRows_ = 0;
     std::optional<size_t> refusedRow_;
+    std::function<bool()> allowOne_;  // null: no row is set aside
+    std::vector<SetAsideRow> setAside_;
 };
 
 }  // namespace qm::db

@@ -73,6 +73,19 @@ struct InsertBatch {
     // rolled back all the same (used when a later row of the batch is already known to
     // be refused, so that a refusal of an earlier row is still the one reported).
     bool commit = true;
+    // A statement of the caller's run in the batch's own transaction, after its rows and
+    // before the COMMIT, so that its effect and the rows are stored together or not at all;
+    // run only when the batch commits ("" for none). A batch without rows that commits
+    // runs it alone in a transaction. On a table that cannot roll back it still runs after
+    // the rows, but the rows are stored already: a failure then keeps the rows without it.
+    std::string alongside = {};
+};
+
+// The statement carried alongside a batch's rows failed (the server's message): the
+// batch was rolled back. Not a refusal of a row.
+class AlongsideFailure : public Error {
+public:
+    using Error::Error;
 };
 
 struct ApplyResult {
@@ -103,8 +116,10 @@ public:
     virtual void add(std::span<const Value> row, std::span<const size_t> columns) = 0;
     // Ends the rows of the current batch: the server commits them once it has them all
     // (or rolls them back when `commit` is false). Returns at once; the rows added next
-    // form the next batch.
-    virtual void endBatch(bool commit) = 0;
+    // form the next batch. `alongside` is run in the batch's transaction before its COMMIT,
+    // as with InsertBatch::alongside, only when the server took every row and commits; when
+    // it fails the batch is rolled back and result() throws AlongsideFailure.
+    virtual void endBatch(bool commit, std::string alongside) = 0;
     // Ends the current batch without an outcome: its rows are rolled back.
     virtual void abandonBatch() = 0;
     // The outcome of the oldest ended batch not yet reported, waiting for it: that of
@@ -116,8 +131,8 @@ public:
     virtual bool resultReady() const = 0;
 
     // The current batch ended and its outcome waited for.
-    ApplyResult finish(bool commit) {
-        endBatch(commit);
+    ApplyResult finish(bool commit, std::string alongside = {}) {
+        endBatch(commit, std::move(alongside));
         return result();
     }
 };
@@ -174,8 +189,13 @@ class TargetSession : public Session {
 public:
     // Inserts the rows in one transaction. The first refused row stops it and rolls the
     // whole batch back (committed 0, refusal = the server's message verbatim). Throws
-    // qm::Error only for failures that are not a refusal, such as a lost connection.
+    // qm::Error only for failures that are not a refusal, such as a lost connection, and
+    // AlongsideFailure when the batch's alongside statement fails.
     virtual ApplyResult insertRows(const InsertBatch& batch) = 0;
+    // Whether a refused batch into `table` is rolled back whole; false for a table whose
+    // engine keeps the rows stored before the refused one (ApplyResult::committed). By
+    // default true.
+    virtual bool rollsBack(const std::string& /*table*/) { return true; }
     // A stream of rows into `columns` of `table`, or null when the driver or the server
     // offers none (the caller then uses insertRows). While a stream is open the session
     // belongs to it: any other call on the session is an error.

@@ -7,88 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "db/sql_connection.h"
+#include "client_dataset_fixture.h"
 #include "platform/error.h"
-#include "support/driver_options.h"
-#include "support/mysql_server.h"
 #include "support/test_env.h"
-#include "value_print.h"
 
 namespace qm::db {
 namespace {
 
-class ClientDataSetTest : public test::MySqlServer,
-                          public ::testing::WithParamInterface<const char*> {
-protected:
-    void SetUp() override {
-        MySqlServer::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        conn_.params = params();
-        conn_.open();
-        data_.setConnection(&conn_);
-        data_.onReconcileError = [this](const std::string& m) { refusals_.push_back(m); };
-    }
-
-    void TearDown() override {
-        data_.close();
-        MySqlServer::TearDown();
-    }
-
-    // The test's options with this run's way of applying rows.
-    static DriverOptions optionsFor(const std::string& applyPath) {
-        DriverOptions options = test::driverOptions();
-        options.mysql.applyPath =
-            applyPath == "load-data" ? ApplyPath::LoadData : ApplyPath::Insert;
-        return options;
-    }
-
-    bool streams() const { return std::string(GetParam()) == "load-data"; }
-
-    void exec(const std::string& sql) { conn_.session().execute(sql); }
-
-    // A new session, which takes the server's settings and the factory's options as they
-    // are now.
-    void reconnect() {
-        conn_.close();
-        conn_.open();
-        data_.setConnection(&conn_);
-    }
-
-    void openOn(const std::string& quotedTable) {
-        data_.close();
-        data_.dataSet().commandText = "select * from " + quotedTable + " where 1=0";
-        data_.open();
-    }
-
-    void addRow(const std::vector<std::pair<std::string, Value>>& fields) {
-        data_.append();
-        for (const auto& [name, value] : fields)
-            data_.setField(name, value);
-        data_.post();
-    }
-
-    // Every row of `sql`, as values.
-    std::vector<std::vector<Value>> rows(const std::string& sql) {
-        auto cursor = conn_.session().query(sql);
-        std::vector<std::vector<Value>> out;
-        while (cursor->fetch()) {
-            std::vector<Value> row;
-            for (size_t i = 0; i < cursor->columns().size(); ++i)
-                row.push_back(cursor->value(i));
-            out.push_back(row);
-        }
-        return out;
-    }
-
-    DriverOptions options_ = optionsFor(GetParam());
-    DefaultConnectionFactory factory_{options_};
-    SqlConnection conn_{"mysqlconnect", DriverKind::MySQL, factory_};
-    ClientDataSet data_{"mysqldata"};
-    std::vector<std::string> refusals_;
-};
-
-using Rows = std::vector<std::vector<Value>>;
+class ClientDataSetTest : public ClientDataSetFixture {};
 
 TEST_P(ClientDataSetTest, OpenTakesTheTargetsColumnsAndTable) {
     exec("create table emp (id bigint, name varchar(10))");
@@ -475,10 +401,7 @@ TEST_P(SplitApplyTest, StoppingKeepsTheBatchInFlightAndDropsTheRowsReadSince) {
               (Rows{{Value::integer(100), Value::integer(100)}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplyPaths, SplitApplyTest, ::testing::Values("insert", "load-data"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "insert" ? "Insert" : "LoadData";
-                         });
+INSTANTIATE_TEST_SUITE_P(ApplyPaths, SplitApplyTest, kApplyPaths, applyPathName);
 
 // Many batches of the typical width, more than the stream holds in flight, with the
 // characters the stream's text form escapes.
@@ -669,10 +592,7 @@ TEST_P(ClientDataSetTest, ARowOverTheClientsPacketLimitIsRefusedNamingIt) {
               (Rows{{Value::integer(3000), Value::decimal("3000000")}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ApplyPaths, ClientDataSetTest, ::testing::Values("insert", "load-data"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param) == "insert" ? "Insert" : "LoadData";
-                         });
+INSTANTIATE_TEST_SUITE_P(ApplyPaths, ClientDataSetTest, kApplyPaths, applyPathName);
 
 }  // namespace
 }  // namespace qm::db

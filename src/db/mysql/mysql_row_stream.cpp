@@ -7,6 +7,7 @@
 #include <span>
 #include <thread>
 
+#include "db/mysql/mysql_alongside.h"
 #include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_packet_limit.h"
 #include "db/mysql/mysql_sql.h"
@@ -43,11 +44,13 @@ public:
         // the batch goes again through INSERT, which refuses that row and names the limit.
         bool oversized = false;
         size_t rowCount = 0;
+        std::string alongside;  // for an end mark: run before the COMMIT
     };
 
     struct Outcome {
         ApplyResult result;
         std::optional<std::string> failure;  // not a refusal: thrown to the caller
+        bool alongsideFailed = false;        // the failure is that of the alongside statement
     };
 
     // Waits while the queue is full; once the stream no longer sends, rows are dropped.
@@ -286,15 +289,19 @@ public:
         }
     }
 
-    void endBatch(bool commit) override { end(commit, true); }
+    void endBatch(bool commit, std::string alongside) override {
+        end(commit, true, std::move(alongside));
+    }
 
     void abandonBatch() override {
         if (rows_ > 0 || !chunk_.empty())
-            end(false, false);
+            end(false, false, {});
     }
 
     ApplyResult result() override {
         InfileChannel::Outcome outcome = channel_.nextOutcome();
+        if (outcome.failure && outcome.alongsideFailed)
+            throw AlongsideFailure(*outcome.failure);
         if (outcome.failure)
             throw Error(*outcome.failure);
         return outcome.result;
@@ -321,12 +328,13 @@ private:
         channel_.push(std::move(item));
     }
 
-    void end(bool commit, bool report) {
+    void end(bool commit, bool report, std::string alongside) {
         flush();
         InfileChannel::Item mark;
         mark.end = true;
         mark.commit = commit;
         mark.report = report;
+        mark.alongside = std::move(alongside);
         mark.oversized = oversized_;
         mark.rowCount = rows_;
         channel_.push(std::move(mark));
@@ -397,6 +405,12 @@ private:
             ok = false;
         } else if (!mark || !mark->commit) {
             ok = rollback(outcome);
+        } else if (std::optional<std::string> failed =
+                       runAlongside(handle(), mark->alongside, limits_)) {
+            // Rolled back: neither the rows nor the statement's effect stay.
+            outcome.failure = std::move(failed);
+            outcome.alongsideFailed = true;
+            ok = false;
         } else if (const Clock::time_point committing = Clock::now();
                    mysql_real_query(handle(), "COMMIT", 6) != 0) {
             outcome.failure = commitFailureText(handle(), committing, limits_, sent);

@@ -12,6 +12,8 @@
 //   path gives. Refusals cost a second pass; good rows do not. The stream sends nothing
 //   after such a batch. (REPLACE would turn refused values into errors, but a row equal
 //   to a stored one replaces it without a trace in the statement's counts.)
+// A batch's alongside statement (RowStream::endBatch) runs on the stream's thread in the
+// batch's transaction, once its LOAD DATA took every row and before its COMMIT.
 // - A server may ask the client for any file. The session installs callbacks that only
 //   ever hand out the rows of the stream that is open, under the name the stream used,
 //   and refuse everything else: no file is ever read for the server.

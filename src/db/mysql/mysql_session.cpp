@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "db/mysql/mysql_alongside.h"
 #include "db/mysql/mysql_cursor.h"
 #include "db/mysql/mysql_escape.h"
 #include "db/mysql/mysql_packet_limit.h"
@@ -84,7 +85,7 @@ public:
     ApplyResult insertRows(const InsertBatch& batch) override {
         requireIdle();
         ApplyResult result;
-        if (batch.rows.empty())
+        if (batch.rows.empty() && (!batch.commit || batch.alongside.empty()))
             return result;
         // A table that cannot roll back keeps every row of a statement before the refused
         // one: one row per statement, so that the rows stored are known exactly.
@@ -136,6 +137,9 @@ public:
             result.committed = undoable ? 0 : stored;
             return result;
         }
+        // A table that cannot roll back holds its rows already; the statement follows them.
+        if (std::optional<std::string> failed = runAlongside(handle(), batch.alongside, limits_))
+            throw AlongsideFailure(*failed);
         const Clock::time_point committing = Clock::now();
         if (mysql_real_query(handle(), "COMMIT", 6) != 0)
             throw Error(commitFailureText(handle(), committing, limits_, batch.rows.size()));
@@ -191,6 +195,11 @@ public:
         if (gate_->busy())
             return true;
         return mysql_ping(handle()) == 0;
+    }
+
+    bool rollsBack(const std::string& table) override {
+        requireIdle();
+        return transactional(table);
     }
 
     std::unique_ptr<RowStream> openRowStream(const std::string& table,
