@@ -4,6 +4,8 @@
 #   scripts/mysql-server.sh start DIR   initialise DIR, start mariadbd on 127.0.0.1 with a free
 #                                       port, create a user and a database, write DIR/server.env
 #   scripts/mysql-server.sh stop DIR    stop that server and remove DIR
+#   scripts/mysql-server.sh restart DIR start the server of DIR again on its data, port and
+#                                       socket (after it was killed: it recovers first)
 #
 #   QM_MYSQL_SERVER_OPTIONS="--opt=value ..."   further mariadbd options for start
 #   QM_MYSQL_TLS=1    the server speaks TLS only (require_secure_transport=ON), with a
@@ -21,7 +23,7 @@ die() {
 }
 
 usage() {
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|restart DIR" >&2
     exit 2
 }
 
@@ -242,9 +244,62 @@ ENV
     echo "Stop it:  $0 stop $dir"
 }
 
+# The server of DIR again, on the same data, port and socket: for the tests that kill it.
+restart_server() {
+    local mariadbd client
+    mariadbd=$(find_tool mariadbd mysqld) || die "mariadbd not found"
+    client=$(find_tool mariadb mysql) || die "the mariadb client not found"
+    [[ -f "$dir/server.env" ]] || die "$dir holds no server to restart"
+    dir=$(cd "$dir" && pwd)
+    local port socket old me
+    port=$(sed -n 's/^QM_MYSQL_PORT=//p' "$dir/server.env")
+    socket=$(sed -n 's/^QM_MYSQL_SOCKET=//p' "$dir/server.env")
+    old=$(recorded_pid)
+    local wait
+    for ((wait = 0; wait < 100; wait++)); do
+        is_our_server "$old" || break
+        [[ $(awk '{print $3}' "/proc/$old/stat" 2>/dev/null) == Z ]] && break
+        sleep 0.1
+    done
+    if is_our_server "$old" && [[ $(awk '{print $3}' "/proc/$old/stat" 2>/dev/null) != Z ]]; then
+        die "the server of $dir is still running (pid $old)"
+    fi
+    me=$(id -un)
+    local -a as_user=()
+    [[ $(id -u) -eq 0 ]] && as_user=(--user="$me")
+    local -a extra_options=()
+    read -r -a extra_options <<<"${QM_MYSQL_SERVER_OPTIONS:-}"
+    rm -f "$dir/mariadbd.pid"
+    setsid "$mariadbd" --no-defaults "${as_user[@]}" \
+        --datadir="$dir/data" --socket="$socket" --port="$port" \
+        --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
+        --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
+        --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
+        --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
+        --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
+    local pid=$! i
+    for ((i = 0; i < 1200; i++)); do
+        kill -0 "$pid" 2>/dev/null || die "mariadbd failed to start again (log: $dir/error.log)"
+        if "$client" --no-defaults --socket="$socket" -u "$me" -e "select 1" >/dev/null 2>&1; then
+            if [[ -f "$dir/mariadbd.pid" ]] && is_our_server "$(head -n 1 "$dir/mariadbd.pid")"; then
+                pid=$(head -n 1 "$dir/mariadbd.pid")
+            fi
+            sed -i "s/^QM_MYSQL_PID=.*/QM_MYSQL_PID=$pid/" "$dir/server.env"
+            echo "MariaDB is running again (pid $pid) on 127.0.0.1:$port."
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    die "mariadbd did not answer within 120 s (log: $dir/error.log)"
+}
+
 case "$action" in
 start)
     start_server
+    ;;
+restart)
+    restart_server
     ;;
 stop)
     if [[ -d "$dir" ]]; then

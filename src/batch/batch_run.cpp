@@ -7,6 +7,7 @@
 #include "engine/conversion_run.h"
 #include "engine/ddl_script.h"
 #include "engine/kept_constraints.h"
+#include "engine/resume/recovery_plan.h"
 #include "engine/settings/connection_params.h"
 #include "engine/settings/run_log_path.h"
 #include "engine/settings/unattended_start.h"
@@ -99,6 +100,7 @@ engine::RunPlan BatchRun::plan(const RunOptions& options) {
     // lacks, stops the run here, before it starts.
     engine::RunPlan plan =
         engine::runPlanOf(settings_, chosen, std::move(missing), options.verifyOnly);
+    plan.recovery = engine::recoveryPlanOf(settings_, settingsFile_);
     if (plan.table.shaping) {
         engine::checkShaping(*plan.table.shaping, catalogue_, connections_.oracledata);
         plan.shapingChecked = true;
@@ -141,6 +143,8 @@ void BatchRun::convert(const RunOptions& options) {
         return;
     }
     engine::RunPlan plan = this->plan(options);
+    // A resume that is refused stops the run before it starts.
+    engine::readEarlierRun(plan, connections_.mysql);
     runStarted_ = true;
     engine::RunConnections run{connections_.workspace(), connections_.refusal, factory_};
     outcome_ = engine::runConversion(plan, run, observer_);
@@ -183,6 +187,7 @@ int BatchRun::run(const std::string& named, const RunOptions& options) {
 
 int BatchRun::convertFile(const std::string& named, const RunOptions& options) {
     const std::filesystem::path settingsFile = platform::pathFromUtf8(named);
+    settingsFile_ = settingsFile;
     logFile_ = engine::runLogPath(settingsFile);
     if (const auto refusal = engine::takeRunLock(named, services_.folders.appDataFolder(), lock_)) {
         showError(*refusal);
@@ -230,13 +235,17 @@ int BatchRun::convertFile(const std::string& named, const RunOptions& options) {
             err_ << (checking_ ? checkFailureLine()
                                : engine::failureLine(outcome_->failedTables(), outcome_->total()))
                  << '\n';
+        else if (outcome_ && outcome_->rowsSetAside() > 0)
+            err_ << engine::setAsideLine(outcome_->rowsSetAside()) << '\n';
         if (!runStarted_) {
             if (!observer_.interruptRequested())
                 return kNotStarted;
             err_ << "Error: " << engine::kInterruptedBeforeRun << '\n';
             return kTableFailed;
         }
-        return outcome_ && outcome_->clean() && !runErrors ? kAllConverted : kTableFailed;
+        if (!outcome_ || !outcome_->clean() || runErrors)
+            return kTableFailed;
+        return outcome_->rowsSetAside() > 0 ? kRowsSetAside : kAllConverted;
     }
     log_.flush(true);
     return kNotStarted;

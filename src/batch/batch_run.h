@@ -84,6 +84,7 @@ private:
     engine::JobConnections connections_;
     engine::ConversionSettings settings_;
     engine::KeyValueList file_;
+    std::filesystem::path settingsFile_;
     std::filesystem::path logFile_;
     std::optional<platform::RunLock> lock_;
     std::vector<std::string> catalogue_;

@@ -51,9 +51,24 @@ std::string headlessUsage() {
            "  type_ruleN=ORACLE_TYPE -> TYPE        for every table, as in\n"
            "                                        type_rule1=NUMBER -> decimal(38,10)\n"
            "\n"
+           "\n"
+           "Surviving failures, in the settings file:\n"
+           "  resume=1        keep a journal in the target database (table\n"
+           "                  quillmere_journal, written with the rows it counts); a run\n"
+           "                  of the same file after one that did not end takes it up:\n"
+           "                  tables done are kept, unfinished ranges are copied again, a\n"
+           "                  read in primary key order goes on after its last row, and\n"
+           "                  the steps after the rows go on where they stopped. Refused\n"
+           "                  when the settings or the tables changed since\n"
+           "  max_rejects=N   set up to N refused rows a table aside in the file\n"
+           "                  NAME.TABLE.rejects beside the log (LOAD DATA's format, with\n"
+           "                  the source row and the server's message) and go on; one\n"
+           "                  more fails the table\n"
+           "\n"
            "Exit status: 0 every table converted (and equal to its source), 1 a table\n"
            "failed or differs, or an error ended the run, 2 the run could not start\n"
-           "(settings file, connection, table list).\n";
+           "(settings file, connection, table list, a resume refused), 3 every table\n"
+           "converted but rows were set aside (max_rejects).\n";
 }
 
 int runHeadless(const std::vector<std::string>& args, platform::Services& services,
@@ -104,6 +119,8 @@ int runHeadless(const std::vector<std::string>& args, platform::Services& servic
             json = true;
         } else if (option == "--format=text") {
             json = false;
+        } else if (option == "--resume") {
+            options.overrides.resume = true;
         } else if (option == "--quiet") {
             quiet = true;
         } else if (option.starts_with("--defaults-file=") && option.size() > 16) {

@@ -18,7 +18,7 @@
 
 namespace qm::batch {
 
-enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2 };
+enum ExitStatus { kAllConverted = 0, kTableFailed = 1, kNotStarted = 2, kRowsSetAside = 3 };
 
 // Runs the unattended conversion of `args.front()` (a settings file). `interruptRequested`
 // is polled during the run: once it answers true, the run stops as after a confirmed

@@ -38,5 +38,11 @@ RunOutcome runConversion(const RunPlan& plan, RunConnections& connections, RunOb
 
 // The closing line of a run in which `failed` of `total` tables did not convert.
 std::string failureLine(int failed, int total);
+// The closing line of a run that converted every table but set `rows` refused rows aside.
+std::string setAsideLine(long long rows);
+
+// The earlier run a plan with resume=1 takes up, read and checked on the target (see
+// earlierRun); the plan's own when read already. qm::Error when the resume is refused.
+void readEarlierRun(RunPlan& plan, db::SqlConnection& mysql);
 
 }  // namespace qm::engine

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/row_digest.h"
 #include "engine/sql_text.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -35,7 +36,42 @@ std::vector<size_t> targetFields(const db::SqlDataSet& source, const db::ClientD
     return fields;
 }
 
+// Set-aside rows are offered to `allow` only while the copy runs: the dataset serves the
+// job's next table too.
+class SetAsideScope {
+public:
+    SetAsideScope(db::ClientDataSet& data, std::function<bool()> allow) : data_(data) {
+        if (allow)
+            data_.setAsideRefusedRows(std::move(allow));
+    }
+    ~SetAsideScope() { data_.setAsideRefusedRows({}); }
+    SetAsideScope(const SetAsideScope&) = delete;
+    SetAsideScope& operator=(const SetAsideScope&) = delete;
+
+private:
+    db::ClientDataSet& data_;
+};
+
 }  // namespace
+
+std::string setAsideHash(const db::SetAsideRow& row, const std::vector<db::Column>& targetColumns,
+                         const std::vector<size_t>& fields) {
+    std::string canonicalRow;
+    for (const size_t c : fields) {
+        if (c == kNoField || c >= targetColumns.size())
+            continue;
+        const db::Column& column = targetColumns[c];
+        db::Value value;
+        for (size_t k = 0; k < row.columns.size() && k < row.values.size(); ++k) {
+            if (text::iequals(row.columns[k], column.name)) {
+                value = row.values[k];
+                break;
+            }
+        }
+        appendCanonical(value, column, canonicalRow);
+    }
+    return hashText(rowHash(canonicalRow));
+}
 
 std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDataSet& mysqldata,
                                     const std::string& oracleName, const std::string& mySqlName,
@@ -47,6 +83,26 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
     long long handedOver = 0;     // rows given to the applies so far
     long long inFlightStart = 0;  // rows before the batch in flight
     std::vector<size_t> fields;
+    context.setAsideRows = 0;
+    context.asideHashes.clear();
+    const SetAsideScope setAsideScope(
+        mysqldata, context.rejects != nullptr ? context.allowSetAside : std::function<bool()>());
+    size_t keyField = kNoField;  // the source field of the order key
+    db::Value lastKey;           // of the last row read
+    // The rows of the apply that set them aside go to the reject file, each with the
+    // source row it was.
+    auto takeSetAside = [&] {
+        if (context.rejects == nullptr)
+            return;
+        for (const db::SetAsideRow& row : mysqldata.takeSetAside()) {
+            const long long source =
+                context.rowsBefore + inFlightStart + static_cast<long long>(row.place) + 1;
+            context.rejects->add(context.rowTag + std::to_string(source), row.columns, row.values,
+                                 row.message);
+            context.asideHashes.push_back(setAsideHash(row, mysqldata.columns(), fields));
+            ++context.setAsideRows;
+        }
+    };
 
     // An apply point hands the batch over and reading goes on while the server finishes
     // it; its outcome is taken at the next apply point, or as soon as it is known. A
@@ -54,11 +110,18 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
     auto settle = [&] {
         if (!mysqldata.applyInFlight())
             return;
-        const int refused = mysqldata.settleApply();
+        int refused = 0;
+        try {
+            refused = mysqldata.settleApply();
+        } catch (const Error&) {
+            takeSetAside();
+            throw;
+        }
         committed += static_cast<long long>(mysqldata.appliedRows());
+        takeSetAside();
         if (refused != 0 && mysqldata.refusedRow()) {
-            const long long row =
-                inFlightStart + static_cast<long long>(*mysqldata.refusedRow()) + 1;
+            const long long row = context.rowsBefore + inFlightStart +
+                                  static_cast<long long>(*mysqldata.refusedRow()) + 1;
             context.errors.message += " (row " + std::to_string(row) + " of table " + oracleName +
                                       (context.partName.empty() ? "" : ", " + context.partName) +
                                       ")";
@@ -70,7 +133,23 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
             return;  // the rows read since are not sent
         inFlightStart = handedOver;
         handedOver += static_cast<long long>(mysqldata.bufferedRows());
-        mysqldata.startApply();
+        db::BatchStatement statement;
+        if (context.journal) {
+            BatchRecord record;
+            record.sourceRows = context.rowsBefore + handedOver;
+            if (keyField != kNoField && !lastKey.isNull())
+                record.lastKey = lastKey.toText();
+            statement = [record, journal = context.journal, &mysqldata, &fields](
+                            size_t stored, std::span<const db::SetAsideRow> aside) {
+                BatchRecord batch = record;
+                batch.rowsStored = static_cast<long long>(stored);
+                batch.setAside = static_cast<long long>(aside.size());
+                for (const db::SetAsideRow& row : aside)
+                    batch.asideHashes.push_back(setAsideHash(row, mysqldata.columns(), fields));
+                return journal(batch);
+            };
+        }
+        mysqldata.startApply(std::move(statement));
     };
     auto applyAndReopen = [&] {
         applyBuffered();
@@ -93,10 +172,17 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
             source.close();
             columns = sourceColumnList(names, context.shaping);
         }
-        source.commandText = "select " + columns + " from " + table +
-                             rowConditions(context.shaping, context.sourceFilter);
+        source.commandText =
+            "select " + columns + " from " + table +
+            rowConditions(context.shaping, context.sourceFilter) +
+            (context.orderKey.empty() ? std::string()
+                                      : " order by " + engine::oracleName(context.orderKey));
         source.open();
         source.first();
+        for (size_t i = 0; i < source.fieldCount() && !context.orderKey.empty(); ++i) {
+            if (source.fieldName(i) == context.orderKey)
+                keyField = i;
+        }
 
         mysqldata.close();
         const std::string targetQuery = "select * from " + mysqlName(mySqlName) + " where 1=0";
@@ -108,6 +194,8 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         long long n = 1;
         while (!source.eof() && !context.errors.refused) {
             mysqldata.append();
+            if (keyField != kNoField)
+                lastKey = source.field(keyField);
             for (size_t i = 0; i < fields.size(); ++i) {
                 if (fields[i] != kNoField)
                     mysqldata.setField(fields[i], source.takeField(i));

@@ -19,6 +19,8 @@
 #include <string>
 
 #include "db/client_dataset.h"
+#include "engine/resume/reject_file.h"
+#include "engine/resume/run_journal.h"
 #include "engine/run_log.h"
 #include "engine/target_tables.h"
 
@@ -47,9 +49,34 @@ struct CopyContext {
     std::string changeNumber = {};
     // Called with the rows read so far at each progress line (every 100 rows).
     std::function<void(long long)> rowsRead = {};
-    // Out: the rows the copy stored, whatever its outcome.
+    // A read in the order of this key column (its Oracle name), so that a journal can tell
+    // where the rows stopped: each batch records the key of its last row. "" for the order
+    // the source gives.
+    std::string orderKey = {};
+    // The source rows an earlier run read of this part already: a read continued after them
+    // counts its rows from there.
+    long long rowsBefore = 0;
+    // The statement recording a batch in the journal, run in the batch's transaction; null
+    // for a run without journal.
+    std::function<std::string(const BatchRecord&)> journal = {};
+    // Refused rows set aside instead of failing the copy: the table's file, and `allow`,
+    // asked for each (false once the table's limit is reached). `rowTag` goes before a
+    // row's number in the file ("3:" for the table's range 3).
+    RejectFile* rejects = nullptr;
+    std::function<bool()> allowSetAside = {};
+    std::string rowTag = {};
+    // Out: the rows the copy stored, whatever its outcome, and those it set aside with
+    // the hashes of their rows as the verification reads them (row_digest.h).
     long long storedRows = 0;
+    long long setAsideRows = 0;
+    std::vector<std::string> asideHashes = {};
 };
+
+// The hash of a set-aside row as the verification reads its source row: the values of the
+// compared columns in the order of the source's fields, `fields[i]` being the target column
+// of source field i (or none). As 32 hexadecimal digits.
+std::string setAsideHash(const db::SetAsideRow& row, const std::vector<db::Column>& targetColumns,
+                         const std::vector<size_t>& fields);
 
 // The progress line for `rows`.
 std::string progressLine(const std::string& oracleName, long long rows);

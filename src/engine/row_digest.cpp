@@ -351,3 +351,38 @@ void RowDigest::add(const RowHash& hash) {
 }
 
 }  // namespace qm::engine
+
+namespace qm::engine {
+
+void RowDigest::remove(const RowHash& hash) {
+    const uint64_t before = low_;
+    low_ -= hash.low;
+    high_ -= hash.high + (low_ > before ? 1 : 0);
+    --rows_;
+}
+
+std::string hashText(const RowHash& hash) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (const uint64_t word : {hash.low, hash.high}) {
+        for (int shift = 60; shift >= 0; shift -= 4)
+            text += kHex[(word >> shift) & 15];
+    }
+    return text;
+}
+
+std::optional<RowHash> hashOfText(std::string_view text) {
+    if (text.size() != 32)
+        return std::nullopt;
+    uint64_t words[2] = {0, 0};
+    for (size_t i = 0; i < 32; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return std::nullopt;
+        words[i / 16] = (words[i / 16] << 4) | static_cast<uint64_t>(digit);
+    }
+    return RowHash{words[0], words[1]};
+}
+
+}  // namespace qm::engine

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,10 +48,17 @@ struct RowHash {
 
 RowHash rowHash(std::string_view canonicalRow);
 
+// A hash as 32 hexadecimal digits (its low 64 bits first), and back; nothing for a text
+// of another form.
+std::string hashText(const RowHash& hash);
+std::optional<RowHash> hashOfText(std::string_view text);
+
 class RowDigest {
 public:
     void add(std::string_view canonicalRow) { add(rowHash(canonicalRow)); }
     void add(const RowHash& hash);
+    // Takes out a row added before (one the copy set aside, say).
+    void remove(const RowHash& hash);
     bool operator==(const RowDigest&) const = default;
     uint64_t rows() const { return rows_; }
 

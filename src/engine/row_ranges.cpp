@@ -37,6 +37,8 @@ struct KeyCut {
     std::vector<std::string> conditions;
     std::vector<std::string> names;
     std::string unusable;
+    int64_t low = 0;
+    int64_t high = 0;
 };
 
 KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std::string& key,
@@ -60,13 +62,47 @@ KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std:
     KeyCut cut{db::integerRangeConditions(column, low, high, parts,
                                           [&source](int64_t n) { return source.numberLiteral(n); }),
                db::integerRangeConditions(column, low, high, parts),
-               {}};
+               {},
+               low,
+               high};
     if (cut.conditions.empty())
         cut.unusable = "its key " + key + " has a single value";
     return cut;
 }
 
 }  // namespace
+
+std::vector<std::string> targetConditions(const RangePlan& plan, const std::string& mySqlColumn) {
+    if (plan.keyColumn.empty() || plan.conditions.empty())
+        return {};
+    return db::integerRangeConditions(mysqlName(mySqlColumn), plan.low, plan.high, plan.parts);
+}
+
+std::optional<std::string> orderKeyOf(db::SourceSession& source, const std::string& table) {
+    try {
+        const std::string name = "'" + oracleLiteral(table) + "'";
+        const std::unique_ptr<db::Cursor> cursor = source.query(
+            "select c.column_name, t.data_type from user_constraints k, user_cons_columns c, "
+            "user_tab_columns t where k.table_name = " +
+            name +
+            " and k.constraint_type = 'P' and c.constraint_name = k.constraint_name and "
+            "c.table_name = k.table_name and t.table_name = k.table_name and "
+            "t.column_name = c.column_name");
+        std::optional<std::string> column;
+        int columns = 0;
+        while (cursor->fetch()) {
+            ++columns;
+            const std::string type = cursor->value(1).toText();
+            if (type == "NUMBER" || type == "INTEGER")
+                column = cursor->value(0).toText();
+        }
+        if (columns != 1)
+            return std::nullopt;
+        return column;
+    } catch (const Error&) {
+        return std::nullopt;  // a dictionary without the constraints' views
+    }
+}
 
 std::optional<long long> rowFigure(db::SourceSession& source, const std::string& table) {
     try {
@@ -95,6 +131,10 @@ RangePlan planRanges(db::SourceSession& source, const std::string& table,
                 plan.conditions = std::move(cut.conditions);
                 plan.names = std::move(cut.names);
                 plan.by = "its key " + *key;
+                plan.keyColumn = *key;
+                plan.low = cut.low;
+                plan.high = cut.high;
+                plan.parts = parts;
                 return plan;
             }
             keyFailure = std::move(cut.unusable);

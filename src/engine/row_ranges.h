@@ -22,7 +22,23 @@ struct RangePlan {
     std::vector<std::string> names;
     std::string by;               // what the ranges are of: "its key ID", "ROWID"
     std::string oneStreamReason;  // set when a big table cannot be cut
+    // Ranges of a key: its column (Oracle's name) and the cut, for the same conditions on
+    // the MySQL table (targetConditions); "" for ranges of where the rows are stored.
+    std::string keyColumn = {};
+    int64_t low = 0;
+    int64_t high = 0;
+    int parts = 0;
 };
+
+// The plan's conditions on the MySQL table, whose key column is `mySqlColumn`: a resumed
+// run clears an unfinished range with them. Empty for ranges of where the rows are stored,
+// which MySQL cannot tell.
+std::vector<std::string> targetConditions(const RangePlan& plan, const std::string& mySqlColumn);
+
+// The column of the table's primary key when it is one numeric column: a single read in
+// its order can be continued after the last key stored. Nothing when there is none, or
+// the dictionary cannot say.
+std::optional<std::string> orderKeyOf(db::SourceSession& source, const std::string& oracleName);
 
 // The source's own figure of the table's rows (see SourceSession::estimatedRows); nothing when
 // it keeps none or cannot say.

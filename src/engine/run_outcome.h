@@ -13,7 +13,8 @@ enum class TableResult { Converted, Failed, NotBegun };
 struct TableOutcome {
     std::string oracleName;
     TableResult result = TableResult::NotBegun;
-    long long rows = 0;  // the rows the run stored in the table
+    long long rows = 0;      // the rows the run stored in the table
+    long long setAside = 0;  // refused rows set aside in the table's reject file
 };
 
 struct RunOutcome {
@@ -36,6 +37,12 @@ struct RunOutcome {
         return n;
     }
     int total() const { return static_cast<int>(tables.size()); }
+    long long rowsSetAside() const {
+        long long n = 0;
+        for (const TableOutcome& t : tables)
+            n += t.setAside;
+        return n;
+    }
     bool clean() const { return end != End::Stopped && failedTables() == 0 && total() > 0; }
 };
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/resume/recovery_plan.h"
+#include "engine/resume/run_journal.h"
 #include "engine/table_steps.h"
 
 namespace qm::engine {
@@ -37,6 +40,11 @@ struct RunPlan {
     // The table options were checked against the source already (checkShaping); else the
     // run checks them before its first table.
     bool shapingChecked = false;
+    // The journal and the reject files (resume=1, max_rejects=N); and the earlier run a
+    // resumed run takes up, once read and checked (null: none, or not read yet).
+    RecoveryPlan recovery;
+    std::shared_ptr<const JournalRun> earlier = nullptr;
+    bool resumeChecked = false;
 };
 
 // The planned tables of `oracleNames`, in their order. Each MySQL name is written by one

@@ -17,23 +17,44 @@ std::string firstLine(const std::string& message) {
 }  // namespace
 
 ConsistentRead::ConsistentRead(db::SourceSession& source, const std::string& probeTable,
-                               bool oneJob, RunLog& log)
+                               bool oneJob, RunLog& log, const std::string& earlier)
     : source_(source) {
+    auto probe = [&](const std::string& scn) {
+        if (!probeTable.empty()) {
+            const std::unique_ptr<db::Cursor> cursor =
+                source.query("select * from " + sourceTable(probeTable, scn) + " where 1=0");
+            cursor->fetch();
+        }
+    };
+    std::string before;  // why the earlier run's number no longer serves
+    if (!earlier.empty()) {
+        try {
+            probe(earlier);
+            changeNumber_ = earlier;
+            log.append("Source read as of SCN " + earlier + ", as the earlier run read it");
+            log.append("");
+            return;
+        } catch (const Error& e) {
+            before = "The source can no longer be read as of SCN " + earlier +
+                     ", as the earlier run read it (" + firstLine(e.what()) +
+                     "): the tables left are read as of a new one";
+        }
+    }
     std::string refusal;
     try {
         const std::string scn = source.currentChangeNumber();
-        if (!probeTable.empty()) {
-            const std::unique_ptr<db::Cursor> probe =
-                source.query("select * from " + sourceTable(probeTable, scn) + " where 1=0");
-            probe->fetch();
-        }
+        probe(scn);
         changeNumber_ = scn;
+        if (!before.empty())
+            log.append(before);
         log.append("Source read as of SCN " + scn);
         log.append("");
         return;
     } catch (const Error& e) {
         refusal = firstLine(e.what());
     }
+    if (!before.empty())
+        log.append(before);
     std::string line = "The source cannot be read as of one SCN (" + refusal + "): ";
     if (oneJob) {
         try {

@@ -20,8 +20,10 @@ class ConsistentRead {
 public:
     // `probeTable`: a table of the run, read once at the number to see that the source
     // serves such reads; `oneJob`: the run reads on this session alone.
+    // `earlier`: the number a resumed run's earlier run read at, taken again while the
+    // source still serves it ("" for a new one).
     ConsistentRead(db::SourceSession& source, const std::string& probeTable, bool oneJob,
-                   RunLog& log);
+                   RunLog& log, const std::string& earlier = {});
     // Ends the read-only transaction, if one was begun.
     ~ConsistentRead();
     ConsistentRead(const ConsistentRead&) = delete;

@@ -11,9 +11,12 @@ namespace {
 // The indexes of the table; a failure of any of them fails the table.
 void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log, bool afterRows) {
     std::vector<std::string> notCarried;
-    const std::vector<std::string> failures = workspace.tables.createIndexes(
-        workspace.oracledata, workspace.mysqlexec, table.oracleName, table.mySqlName,
-        table.keyIndexes, table.shaping, &notCarried);
+    // Those an earlier run built are not built again.
+    std::vector<std::string> leftOut = table.keyIndexes;
+    leftOut.insert(leftOut.end(), table.present.begin(), table.present.end());
+    const std::vector<std::string> failures =
+        workspace.tables.createIndexes(workspace.oracledata, workspace.mysqlexec, table.oracleName,
+                                       table.mySqlName, leftOut, table.shaping, &notCarried);
     for (const std::string& line : notCarried)
         log.append(line);
     for (const std::string& message : failures) {
@@ -36,6 +39,8 @@ void createLateConstraints(PreparedTable& table, TableWorkspace& workspace, RunL
     log.append(head + " ");
     bool failed = false;
     for (const LateConstraint& c : table.afterRows) {
+        if (!c.name.empty() && table.present.contains(c.name))
+            continue;  // made by an earlier run
         try {
             workspace.mysqlexec.close();
             workspace.mysqlexec.commandText = c.sql;
@@ -163,31 +168,44 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
     // step would only fail the same way, naming nothing of its own.
     if (rowsFailure && !reachable(workspace.mysql))
         return;
-    if (table.indexesAfterRows)
+    // The journal learns of each step that ended well; a step that failed is taken up
+    // again by a resumed run.
+    auto reach = [&](JournalStage stage) {
+        if (table.reached && !table.failed)
+            table.reached(stage);
+    };
+    if (!rowsFailure)
+        reach(JournalStage::Indexes);
+    if (table.indexesAfterRows && table.resumeAt <= JournalStage::Indexes)
         createIndexes(table, workspace, log, true);
-    if (table.copiesRows)
+    reach(JournalStage::Constraints);
+    if (table.copiesRows && table.resumeAt <= JournalStage::Constraints)
         createLateConstraints(table, workspace, log);
+    reach(JournalStage::Verify);
     // Only rows that were all copied are worth comparing: a failed copy is reported already.
-    if (settings.verify && !rowsFailure) {
-        if (const std::optional<std::string> failure =
-                verifyFailure(workspace, table.oracleName, table.mySqlName, table.merged,
-                              settings.changeNumber, table.shaping, log, verifyContext))
+    if (settings.verify && !rowsFailure && table.resumeAt <= JournalStage::Verify) {
+        if (const std::optional<std::string> failure = verifyFailure(
+                workspace, table.oracleName, table.mySqlName, table.merged, settings.changeNumber,
+                table.shaping, log, verifyContext, table.asideHashes))
             table.fail(*failure);
     }
+    reach(JournalStage::Done);
 }
 
 std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::string& oracleName,
                                          const std::string& mySqlName, bool merged,
                                          const std::string& changeNumber,
                                          const TableShaping* shaping, RunLog& log,
-                                         const VerifyContext& context) {
+                                         const VerifyContext& context,
+                                         const std::vector<std::string>& asideHashes) {
     const VerifyRequest request{workspace.oracle.session(),
                                 workspace.mysql.session(),
                                 oracleName,
                                 mySqlName,
                                 merged,
                                 changeNumber,
-                                shaping};
+                                shaping,
+                                asideHashes};
     std::optional<std::string> failure = verifyTable(request, log, context);
     log.append("");
     return failure;

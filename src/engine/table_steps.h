@@ -10,14 +10,17 @@
 // rows) fails the table; its line says that the rows are stored.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "db/client_dataset.h"
 #include "db/sql_connection.h"
 #include "db/sql_dataset.h"
+#include "engine/resume/run_journal.h"
 #include "engine/run_log.h"
 #include "engine/target_tables.h"
 #include "engine/verify_rows.h"
@@ -67,6 +70,16 @@ struct PreparedTable {
     const TableShaping* shaping = nullptr;       // its options; nullptr for none
     bool failed = false;                         // a step so far failed
     std::optional<std::string> failure = std::nullopt;  // the first failed step's message
+    // A table an earlier run took this far (resume=1): the steps before `resumeAt` are
+    // done, and `present` names the indexes and constraints the table has, which the steps
+    // left do not make again.
+    JournalStage resumeAt = JournalStage::Preparing;
+    std::set<std::string> present = {};
+    // Told each stage the table reaches, for the journal; null for a run without one.
+    std::function<void(JournalStage)> reached = {};
+    // The rows set aside (max_rejects), as the verification leaves them out: the hashes of
+    // their rows (copy_rows.h).
+    std::vector<std::string> asideHashes = {};
 
     // Marks the table failed; the first message is kept.
     void fail(const std::string& message) {
@@ -106,6 +119,7 @@ std::optional<std::string> verifyFailure(TableWorkspace& workspace, const std::s
                                          const std::string& mySqlName, bool merged,
                                          const std::string& changeNumber,
                                          const TableShaping* shaping, RunLog& log,
-                                         const VerifyContext& context);
+                                         const VerifyContext& context,
+                                         const std::vector<std::string>& asideHashes = {});
 
 }  // namespace qm::engine

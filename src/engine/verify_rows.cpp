@@ -451,6 +451,11 @@ std::optional<std::string> verifyTable(const VerifyRequest& r, RunLog& log,
                 showProgress();
             sourceDigest = sourceSide.get();
         }
+        // The rows the copy set aside are not in the target, and are not looked for there.
+        for (const std::string& text : r.asideHashes) {
+            if (const std::optional<RowHash> hash = hashOfText(text))
+                sourceDigest.remove(*hash);
+        }
         showProgress();
 
         if (sourceDigest == targetDigest) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/driver.h"
 #include "engine/run_log.h"
@@ -41,6 +42,9 @@ struct VerifyRequest {
     // The table's options, as the copy followed them: its filter, its columns left out and
     // their MySQL names; nullptr for none.
     const TableShaping* shaping = nullptr;
+    // Rows the copy set aside (max_rejects): the source is compared without them. The
+    // hashes of their rows, 32 hexadecimal digits each (copy_rows.h).
+    std::vector<std::string> asideHashes = {};
 };
 
 struct VerifyContext {

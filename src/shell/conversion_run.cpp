@@ -87,8 +87,12 @@ engine::RunPlan Wizard::runPlan() const {
     engine::ConversionSettings settings = settingsFromForm(form_);
     settings.splitRows = splitRows_;
     settings.copyOptions = copyOptions_;
-    return engine::runPlanOf(settings, form_["selecttables"].items, missingTables_,
-                             batchMode_ && options_.verify == Options::Verify::Only);
+    engine::RunPlan plan =
+        engine::runPlanOf(settings, form_["selecttables"].items, missingTables_,
+                          batchMode_ && options_.verify == Options::Verify::Only);
+    if (batchMode_ && recovery_)
+        plan.recovery = *recovery_;
+    return plan;
 }
 
 void Wizard::runConversion() {

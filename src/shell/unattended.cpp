@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/resume/recovery_plan.h"
 #include "engine/settings/run_log_path.h"
 #include "engine/settings/settings_file.h"
 #include "engine/settings/unattended_start.h"
@@ -57,6 +58,7 @@ void Wizard::applyBatchSettings(const engine::KeyValueList& file) {
         mySqlPasswordUndecrypted_ = settings.mysql.passwordUnreadable;
         batchTables_ = {settings.allTables, settings.tables};
         copyOptions_ = settings.copyOptions;
+        recovery_ = engine::recoveryPlanOf(settings, platform::pathFromUtf8(options_.args.front()));
     };
     try {
         engine::readSettingsFile(file, services_.secrets, overrides, settings);

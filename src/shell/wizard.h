@@ -20,6 +20,7 @@
 #include "db/sql_dataset.h"
 #include "engine/copy_rows.h"
 #include "engine/job_connections.h"
+#include "engine/resume/recovery_plan.h"
 #include "engine/run_log.h"
 #include "engine/run_plan.h"
 #include "engine/settings/key_value_list.h"
@@ -232,6 +233,9 @@ private:
     std::function<bool()> interruptSignal_;
     long long splitRows_ = engine::RunPlan::kDefaultSplitRows;
     std::vector<engine::OptionLine> copyOptions_;
+    // The journal and reject files a settings file asks for (resume=1, max_rejects=N); none
+    // for a run from the window's own choices.
+    std::optional<engine::RecoveryPlan> recovery_;
     bool checkShown_ = false;  // the log page shows a check's report, not a run's
     // The click action of the Close button: a question to close, or to stop the run.
     std::function<void()> closeOrStopAction_;

@@ -84,10 +84,12 @@ void SampleSource::addDictionaryColumns(const std::string& table,
     exec("insert into user_tables values(" + sqlQuote(table) + ")");
     int id = 1;
     for (const ColumnDef& c : columns) {
-        exec("insert into user_tab_columns values(" + sqlQuote(table) + "," + sqlQuote(c.name) +
-             "," + sqlQuote(c.dataType) + "," + optionalNumber(c.length) + "," +
-             optionalNumber(c.precision) + "," + optionalNumber(c.scale) + "," +
-             std::to_string(id++) + ")");
+        exec(
+            "insert into user_tab_columns (table_name, column_name, data_type, data_length, "
+            "data_precision, data_scale, column_id) values(" +
+            sqlQuote(table) + "," + sqlQuote(c.name) + "," + sqlQuote(c.dataType) + "," +
+            optionalNumber(c.length) + "," + optionalNumber(c.precision) + "," +
+            optionalNumber(c.scale) + "," + std::to_string(id++) + ")");
     }
 }
 

@@ -167,19 +167,22 @@ private:
                                      "PRIMARY KEY (" + mysqlNameList(targetNames(k.columns)) + ")");
                 identityKeyed |= leadsIdentity;
             } else if (k.type == 'P') {
-                def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
-                                                    " add primary key (" +
-                                                    mysqlNameList(targetNames(k.columns)) + ")"});
+                def_.afterRows.push_back({what,
+                                          "alter table " + mysqlName(shape_.mySqlName) +
+                                              " add primary key (" +
+                                              mysqlNameList(targetNames(k.columns)) + ")",
+                                          "PRIMARY"});
             } else if (leadsIdentity && k.validated && !identityKeyed) {
                 // AUTO_INCREMENT needs its key in the same statement.
                 tableEntries_.push_back("UNIQUE KEY " + mysqlName(k.name) + " (" +
                                         mysqlNameList(targetNames(k.columns)) + ")");
                 identityKeyed = true;
             } else {
-                def_.afterRows.push_back({what, "alter table " + mysqlName(shape_.mySqlName) +
-                                                    " add constraint " + mysqlName(k.name) +
-                                                    " unique (" +
-                                                    mysqlNameList(targetNames(k.columns)) + ")"});
+                def_.afterRows.push_back({what,
+                                          "alter table " + mysqlName(shape_.mySqlName) +
+                                              " add constraint " + mysqlName(k.name) + " unique (" +
+                                              mysqlNameList(targetNames(k.columns)) + ")",
+                                          k.name});
             }
         }
         if (!identityColumn.empty())
@@ -245,7 +248,7 @@ private:
             tableEntries_.push_back(body);
         } else {
             def_.afterRows.push_back(
-                {what, "alter table " + mysqlName(shape_.mySqlName) + " add " + body});
+                {what, "alter table " + mysqlName(shape_.mySqlName) + " add " + body, k.name});
         }
     }
 

@@ -43,6 +43,7 @@ struct SourceColumn {
 struct LateConstraint {
     std::string what;  // "unique key EMP_EMAIL_UK"
     std::string sql;
+    std::string name = {};  // its name in MySQL ("PRIMARY" for a primary key)
 };
 
 struct TableDefinition {

@@ -49,6 +49,12 @@ struct ConversionSettings {
     bool keepConstraints = false;
     std::string jobs = "1";  // as typed; checked when a run or a settings file needs it
     long long splitRows = RunPlan::kDefaultSplitRows;
+    // The run keeps a journal in the target database and takes up an unfinished run of
+    // the same settings file where it stopped (run_journal.h).
+    bool resume = false;
+    // Rows MySQL refuses (or that would not fit) set aside in a reject file, up to this
+    // many a table; 0: the first refused row fails its table.
+    long long maxRejects = 0;
     // The table choice of a settings file: every table, or the listed ones in their order.
     bool allTables = true;
     std::vector<std::string> tables;

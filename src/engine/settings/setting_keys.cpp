@@ -12,7 +12,7 @@ using S = ConversionSettings;
 using K = SettingKind;
 }  // namespace
 
-const std::array<SettingKey, 19> kSettingKeys = {{
+const std::array<SettingKey, 21> kSettingKeys = {{
     {"accessmode", "accessmode", 0, 0, K::Entry, 2,
      [](S& s) -> SettingField { return &s.mysql.accessMode; }},
     {"mysqldatabase", "mysqldatabase", 1, 1, K::Text, 0,
@@ -44,6 +44,9 @@ const std::array<SettingKey, 19> kSettingKeys = {{
     {"jobs", "jobs", 15, 15, K::Jobs, 0, [](S& s) -> SettingField { return &s.jobs; }},
     {nullptr, "split_rows", -1, -1, K::Rows, 0, [](S& s) -> SettingField { return &s.splitRows; }},
     {nullptr, "alltables", -1, 16, K::Flag, 0, [](S& s) -> SettingField { return &s.allTables; }},
+    {nullptr, "resume", -1, -1, K::Flag, 0, [](S& s) -> SettingField { return &s.resume; }},
+    {nullptr, "max_rejects", -1, -1, K::Count, 0,
+     [](S& s) -> SettingField { return &s.maxRejects; }},
 }};
 
 namespace {

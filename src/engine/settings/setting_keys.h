@@ -24,6 +24,7 @@ enum class SettingKind {
     Charset,  // a character set: its name in the file, its entry per user
     Jobs,     // as it stands; "1" when empty
     Rows,     // a row count from 1 up; empty for the default
+    Count,    // a whole number from 0 up; empty for 0
 };
 
 // The field of a setting, for reading and writing alike.
@@ -43,7 +44,7 @@ struct SettingKey {
     bool* (*unreadable)(ConversionSettings&) = nullptr;
 };
 
-extern const std::array<SettingKey, 19> kSettingKeys;
+extern const std::array<SettingKey, 21> kSettingKeys;
 
 // The rows the per-user store / a settings file writes, in the order it writes them.
 std::vector<const SettingKey*> userWrittenKeys();

@@ -38,6 +38,7 @@ std::string fileText(const SettingKey& key, ConversionSettings& settings,
             return jobs.empty() ? "1" : jobs;
         }
         case SettingKind::Rows:
+        case SettingKind::Count:
             return std::to_string(*std::get<long long*>(field));
         case SettingKind::Text:
         case SettingKind::Charset:
@@ -77,7 +78,8 @@ void readValue(const SettingKey& key, const std::string& value, platform::Secret
         case SettingKind::Flag:
             // The command line may ask for verification for one run.
             *std::get<bool*>(field) =
-                value == "1" || (std::get<bool*>(field) == &settings.verify && overrides.verify);
+                value == "1" || (std::get<bool*>(field) == &settings.verify && overrides.verify) ||
+                (std::get<bool*>(field) == &settings.resume && overrides.resume);
             return;
         case SettingKind::Entry: {
             const std::optional<int> n = text::toInt(value);
@@ -111,6 +113,19 @@ void readValue(const SettingKey& key, const std::string& value, platform::Secret
                 throw Error(std::string(key.fileKey) + " must be a whole number from 1 to " +
                             std::to_string(std::numeric_limits<long long>::max()) + ", not \"" +
                             rows + "\"");
+            return;
+        }
+        case SettingKind::Count: {
+            const std::string count = text::trim(value);
+            const std::optional<long long> n = text::toLongLong(count);
+            if (count.empty())
+                *std::get<long long*>(field) = 0;
+            else if (n && *n >= 0)
+                *std::get<long long*>(field) = *n;
+            else
+                throw Error(std::string(key.fileKey) + " must be a whole number from 0 to " +
+                            std::to_string(std::numeric_limits<long long>::max()) + ", not \"" +
+                            count + "\"");
             return;
         }
     }

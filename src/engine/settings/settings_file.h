@@ -36,6 +36,7 @@ KeyValueList loadSettingsFile(const std::filesystem::path& path);
 struct RunOverrides {
     bool verify = false;
     std::optional<int> jobs = std::nullopt;
+    bool resume = false;  // as the file's resume=1
 };
 
 // The file's table choice: "alltables" exactly "1" is every table; otherwise the values of

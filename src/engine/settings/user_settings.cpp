@@ -44,6 +44,7 @@ void readValue(const SettingKey& key, const std::string& value, platform::Servic
             *std::get<std::string*>(field) = value.empty() ? "1" : value;
             return;
         case SettingKind::Rows:
+        case SettingKind::Count:
             // A stored count that is no whole number from 1 up leaves the default.
             if (const std::optional<long long> n = text::toLongLong(text::trim(value));
                 n && *n >= 1)
@@ -120,6 +121,7 @@ void writeUserSettings(platform::Services& services, const ConversionSettings& s
                 text = *std::get<std::string*>(field);
                 break;
             case SettingKind::Rows:
+            case SettingKind::Count:
                 text = std::to_string(*std::get<long long*>(field));
                 break;
         }
