@@ -458,6 +458,16 @@ void Scheduler::start(TableRun& t, const TableOrder::Pick& pick) {
             put(t);
             return;
         }
+        // The journal's own table is not written over by a table of the run.
+        if (journaling_ && text::iequals(N, kJournalTable)) {
+            const std::string refusal = "Table " + T + " is not converted: its MySQL name " + N +
+                                        " is that of the run's journal";
+            t.lines->append(refusal);
+            t.lines->append("");
+            t.table.fail(refusal);
+            put(t);
+            return;
+        }
         setUpRecovery(t);
         if (t.earlier != nullptr && t.earlier->stage >= JournalStage::Rows) {
             resume(t, pick);

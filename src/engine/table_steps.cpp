@@ -171,7 +171,7 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
     // The journal learns of each step that ended well; a step that failed is taken up
     // again by a resumed run.
     auto reach = [&](JournalStage stage) {
-        if (table.reached && !table.failed)
+        if (table.reached && !table.failed && stage > table.resumeAt)
             table.reached(stage);
     };
     if (!rowsFailure)

@@ -178,3 +178,63 @@ TEST(SettingsFile, MissingFileIsAnErrorNamingIt) {
 
 }  // namespace
 }  // namespace qm::engine
+
+namespace qm::engine {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The keys a run's recovery is asked for by hand: not written by the wizard, read when given.
+TEST(SettingsFile, ReadsTheRecoveryKeysAndRefusesABadLimit) {
+    struct Case {
+        Lines lines;
+        RunOverrides overrides;
+        bool resume;
+        long long maxRejects;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, false, 0, ""},
+        {{"resume=1", "max_rejects=25"}, {}, true, 25, ""},
+        {{"resume=0", "max_rejects="}, {}, false, 0, ""},
+        {{"max_rejects= 7 "}, {.resume = true}, true, 7, ""},
+        {{"max_rejects=-1"},
+         {},
+         false,
+         0,
+         "max_rejects must be a whole number from 0 to 9223372036854775807, not \"-1\""},
+        {{"max_rejects=many"},
+         {},
+         false,
+         0,
+         "max_rejects must be a whole number from 0 to 9223372036854775807, not \"many\""},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir scratch;
+        const auto path = scratch.path() / "run.qmset";
+        platform::MemorySecretProtector secrets;
+        Lines lines = settingsFileLines(sampleSettings(), secrets);
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        writeSettingsFile(path, lines);
+        ConversionSettings read;
+        std::string error;
+        try {
+            readSettingsFile(loadSettingsFile(path), secrets, c.overrides, read);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.lines.size();
+        if (c.error.empty()) {
+            EXPECT_EQ(read.resume, c.resume);
+            EXPECT_EQ(read.maxRejects, c.maxRejects);
+        }
+        // The wizard's own file leaves them out: they are asked for by hand.
+        for (const std::string& line : settingsFileLines(read, secrets)) {
+            EXPECT_FALSE(line.starts_with("resume=")) << line;
+            EXPECT_FALSE(line.starts_with("max_rejects=")) << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm::engine
