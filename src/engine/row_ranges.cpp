@@ -72,6 +72,21 @@ KeyCut keyRanges(db::SourceSession& source, const std::string& table, const std:
 
 }  // namespace
 
+RangePlan keyRangePlan(db::SourceSession& source, const std::string& keyColumn, int64_t low,
+                       int64_t high, int parts) {
+    RangePlan plan;
+    const std::string column = oracleName(keyColumn);
+    plan.conditions = db::integerRangeConditions(
+        column, low, high, parts, [&source](int64_t n) { return source.numberLiteral(n); });
+    plan.names = db::integerRangeConditions(column, low, high, parts);
+    plan.by = "its key " + keyColumn;
+    plan.keyColumn = keyColumn;
+    plan.low = low;
+    plan.high = high;
+    plan.parts = parts;
+    return plan;
+}
+
 std::vector<std::string> targetConditions(const RangePlan& plan, const std::string& mySqlColumn) {
     if (plan.keyColumn.empty() || plan.conditions.empty())
         return {};

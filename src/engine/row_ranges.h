@@ -30,6 +30,11 @@ struct RangePlan {
     int parts = 0;
 };
 
+// The ranges of the key `keyColumn` (Oracle's name) cut from `low` to `high` in `parts`, as
+// planRanges made them: a resumed run makes its ranges again from the journal's numbers.
+RangePlan keyRangePlan(db::SourceSession& source, const std::string& keyColumn, int64_t low,
+                       int64_t high, int parts);
+
 // The plan's conditions on the MySQL table, whose key column is `mySqlColumn`: a resumed
 // run clears an unfinished range with them. Empty for ranges of where the rows are stored,
 // which MySQL cannot tell.

@@ -283,19 +283,10 @@ void Scheduler::begin(TableRun& t, const TableOrder::Pick& pick, bool dropFirst)
                 key && (t.table.shaping == nullptr || t.table.shaping->keeps(*key)))
                 t.orderKey = *key;
         } else {
-            const std::vector<std::string> clear = targetConditions(
-                ranges, t.table.shaping != nullptr ? t.table.shaping->mySqlColumn(ranges.keyColumn)
-                                                   : ranges.keyColumn);
-            std::vector<JournalPart> parts;
-            for (size_t i = 0; i < ranges.conditions.size(); ++i) {
-                JournalPart part;
-                part.part = static_cast<int>(i) + 1;
-                part.sourceCondition = ranges.conditions[i];
-                part.targetCondition = i < clear.size() ? clear[i] : "";
-                part.name = ranges.names[i];
-                parts.push_back(std::move(part));
-            }
-            t.journal->planRanges(mysql, parts);
+            std::optional<JournalCut> cut;
+            if (!ranges.keyColumn.empty())
+                cut = JournalCut{ranges.keyColumn, ranges.low, ranges.high, ranges.parts};
+            t.journal->planRanges(mysql, ranges.conditions.size(), cut);
         }
         t.journal->ready(mysql, base, t.orderKey);
     }

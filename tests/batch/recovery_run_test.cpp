@@ -144,6 +144,8 @@ TEST_P(RecoveryRunTest, RefusedRowsAreSetAsideAndTheRestArrives) {
     EXPECT_TRUE(rejects[2].starts_with("4000\t4000\televenchars\t0\t")) << rejects[2];
     EXPECT_TRUE(rejects[3].starts_with("8000\t8000\t\\N\t0\t")) << rejects[3];
 
+#ifndef _WIN32
+    // The mariadb client that loads the file back is the Linux package's.
     session().execute("create table PAY_BACK (ID bigint, NAME varchar(20), AMOUNT decimal(5,0))");
     const ChildResult loaded = client(
         "load data local infile 'nightly run.PAY.rejects' into table PAY_BACK character set "
@@ -155,6 +157,7 @@ TEST_P(RecoveryRunTest, RefusedRowsAreSetAsideAndTheRestArrives) {
         "NAME = 'elevenchars') or (ID = 8000 and NAME is null)");
     ASSERT_TRUE(back->fetch());
     EXPECT_EQ(back->value(0).toText(), "3");
+#endif
 }
 
 // One refusal past the limit fails the table as without a limit; the file keeps what it got.

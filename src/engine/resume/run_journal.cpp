@@ -18,8 +18,9 @@ const std::string& table() {
     return name;
 }
 
-// The columns after the key; a range's `detail` is its source condition, its MySQL
-// condition and its name, one a line, and the run's its settings.
+// The columns after the key. The run's `detail` holds its settings, one a line; a table's
+// `range_*` the cut of its key into ranges, from which a resumed run makes the ranges'
+// conditions again (no statement is ever read back from the journal).
 constexpr const char* kCreate =
     " (`run` char(32) not null,"
     " `table_name` varchar(128) not null,"
@@ -34,6 +35,10 @@ constexpr const char* kCreate =
     " `last_key` varchar(64) null,"
     " `order_key` varchar(128) null,"
     " `change_number` varchar(40) null,"
+    " `range_key` varchar(128) null,"
+    " `range_low` bigint null,"
+    " `range_high` bigint null,"
+    " `range_parts` int null,"
     " `aside_hashes` mediumtext null,"
     " `detail` mediumtext null,"
     " `updated` timestamp not null default current_timestamp on update current_timestamp,"
@@ -132,7 +137,8 @@ std::optional<JournalRun> readJournal(db::Session& mysql, const std::string& run
         return std::nullopt;
     const std::unique_ptr<db::Cursor> rows = mysql.query(
         "select table_name, part, stage, mysql_name, creates, base_rows, rows_stored, "
-        "source_rows, set_aside, last_key, order_key, change_number, aside_hashes, detail from " +
+        "source_rows, set_aside, last_key, order_key, change_number, aside_hashes, detail, "
+        "range_key, range_low, range_high, range_parts from " +
         table() + " where run = " + literal(runKey) + " order by table_name, part");
     std::optional<JournalRun> run;
     std::map<std::string, JournalTable> tables;
@@ -165,11 +171,12 @@ std::optional<JournalRun> readJournal(db::Session& mysql, const std::string& run
             t.baseRows = number(rows->value(5));
             t.orderKey = optionalText(rows->value(10)).value_or("");
             t.whole = std::move(p);
+            if (!rows->value(14).isNull()) {
+                t.cut =
+                    JournalCut{rows->value(14).toText(), number(rows->value(15)),
+                               number(rows->value(16)), static_cast<int>(number(rows->value(17)))};
+            }
         } else {
-            const std::vector<std::string> lines = linesOf(detail);
-            p.sourceCondition = !lines.empty() ? lines[0] : "";
-            p.targetCondition = lines.size() > 1 ? lines[1] : "";
-            p.name = lines.size() > 2 ? lines[2] : "";
             t.ranges.push_back(std::move(p));
         }
     }
@@ -233,19 +240,21 @@ void TableJournal::reach(db::Session& mysql, JournalStage stage) const {
                   where(0));
 }
 
-void TableJournal::planRanges(db::Session& mysql, const std::vector<JournalPart>& ranges) const {
+void TableJournal::planRanges(db::Session& mysql, size_t count,
+                              const std::optional<JournalCut>& cut) const {
     mysql.execute("delete from " + table() + " where run = " + literal(runKey_) +
                   " and table_name = " + literal(oracleName_) + " and part > 0");
-    if (ranges.empty())
+    mysql.execute("update " + table() +
+                  " set range_key = " + (cut ? literal(cut->key) : std::string("null")) +
+                  ", range_low = " + (cut ? std::to_string(cut->low) : "null") +
+                  ", range_high = " + (cut ? std::to_string(cut->high) : "null") +
+                  ", range_parts = " + (cut ? std::to_string(cut->parts) : "null") + where(0));
+    if (count == 0)
         return;
-    std::string sql = "insert into " + table() + " (run, table_name, part, detail) values ";
-    for (size_t i = 0; i < ranges.size(); ++i) {
-        const JournalPart& r = ranges[i];
-        if (i > 0)
-            sql += ", ";
-        sql += "(" + literal(runKey_) + ", " + literal(oracleName_) + ", " +
-               std::to_string(r.part) + ", " +
-               literal(r.sourceCondition + "\n" + r.targetCondition + "\n" + r.name) + ")";
+    std::string sql = "insert into " + table() + " (run, table_name, part) values ";
+    for (size_t i = 0; i < count; ++i) {
+        sql += (i > 0 ? ", (" : "(") + literal(runKey_) + ", " + literal(oracleName_) + ", " +
+               std::to_string(i + 1) + ")";
     }
     mysql.execute(sql);
 }

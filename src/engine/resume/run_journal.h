@@ -23,6 +23,7 @@
 // file starts afresh. One that did not keeps them for the next run to take up.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,10 +61,15 @@ struct JournalPart {
     long long setAside = 0;
     std::optional<std::string> lastKey;
     std::vector<std::string> asideHashes;
-    // A range: its condition on the source, on the MySQL table, and its name in messages.
-    std::string sourceCondition;
-    std::string targetCondition;
-    std::string name;
+};
+
+// How a table was cut into ranges of its key (row_ranges.h): the conditions are made again
+// from these numbers, never read back as text.
+struct JournalCut {
+    std::string key;  // the key column, Oracle's name
+    int64_t low = 0;
+    int64_t high = 0;
+    int parts = 0;
 };
 
 struct JournalTable {
@@ -75,6 +81,7 @@ struct JournalTable {
     std::string orderKey;             // the key column its single read is ordered by ("" unordered)
     JournalPart whole;                // part 0: its single read
     std::vector<JournalPart> ranges;  // parts 1, 2, ... in order
+    std::optional<JournalCut> cut;    // ranges of its key; none for ranges of where rows are
 
     long long rowsStored() const;
     long long setAside() const;
@@ -119,8 +126,9 @@ public:
     // Ready for rows: the rows it held before, and the key its single read is in order of.
     void ready(db::Session& mysql, long long baseRows, const std::string& orderKey) const;
     void reach(db::Session& mysql, JournalStage stage) const;
-    // The ranges of the table, each at Preparing with nothing stored.
-    void planRanges(db::Session& mysql, const std::vector<JournalPart>& ranges) const;
+    // The table's `count` ranges, each at Preparing with nothing stored, and the cut of its
+    // key they are of (none for ranges of where the rows are stored).
+    void planRanges(db::Session& mysql, size_t count, const std::optional<JournalCut>& cut) const;
     // A part (0 the single read) made to start again from nothing.
     void restartPart(db::Session& mysql, int part) const;
     void partDone(db::Session& mysql, int part) const;

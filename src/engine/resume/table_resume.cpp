@@ -108,7 +108,11 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
     }
     table.resumeAt = earlier.stage;
     table.present = presentKeyNames(window.mysql.session(), N);
-    t.orderKey = earlier.orderKey;
+    // The read goes on in the order of the key the earlier run read it by, if the source
+    // still has it as its primary key.
+    if (!earlier.orderKey.empty() && orderKeyOf(window.oracle.source(), T) == earlier.orderKey &&
+        (table.shaping == nullptr || table.shaping->keeps(earlier.orderKey)))
+        t.orderKey = earlier.orderKey;
 
     if (earlier.stage >= JournalStage::Indexes) {
         // The rows are all in: the steps after them go on where the earlier run stopped.
@@ -123,6 +127,19 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
     }
 
     if (!earlier.ranges.empty()) {
+        // The ranges are made again from the journal's numbers, as the earlier run made them;
+        // ranges of where the rows are stored cannot be made again, nor cleared in MySQL.
+        RangePlan cut;
+        std::vector<std::string> clear;
+        if (earlier.cut) {
+            cut = keyRangePlan(window.oracle.source(), earlier.cut->key, earlier.cut->low,
+                               earlier.cut->high, earlier.cut->parts);
+            clear = targetConditions(cut, table.shaping != nullptr
+                                              ? table.shaping->mySqlColumn(earlier.cut->key)
+                                              : earlier.cut->key);
+        }
+        const bool sameCut =
+            cut.conditions.size() == earlier.ranges.size() && clear.size() == earlier.ranges.size();
         std::vector<const JournalPart*> left;
         bool clearable = true;
         for (const JournalPart& part : earlier.ranges) {
@@ -133,7 +150,8 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
                                      part.asideHashes.end());
             } else {
                 left.push_back(&part);
-                clearable = clearable && (part.rowsStored == 0 || !part.targetCondition.empty());
+                clearable = clearable && sameCut && part.part >= 1 &&
+                            static_cast<size_t>(part.part) <= cut.conditions.size();
             }
         }
         if (clearable) {
@@ -163,11 +181,13 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
             }
             for (size_t i = 0; i < left.size(); ++i) {
                 const JournalPart& part = *left[i];
-                JobPool::Task task = [this, &t, condition = part.sourceCondition, name = part.name,
-                                      number = part.part,
-                                      clear = part.rowsStored > 0 ? part.targetCondition
-                                                                  : std::string()](JobSpace& job) {
-                    range(t, condition, name, number, clear, job);
+                const size_t at = static_cast<size_t>(part.part) - 1;
+                JobPool::Task task = [this, &t, condition = cut.conditions[at],
+                                      name = cut.names[at], number = part.part,
+                                      clearing = part.rowsStored > 0 || part.setAside > 0
+                                                     ? clear[at]
+                                                     : std::string()](JobSpace& job) {
+                    range(t, condition, name, number, clearing, job);
                 };
                 if (i < pick.jobs)
                     pool_.submit(std::move(task), t.index);
