@@ -252,8 +252,10 @@ void Scheduler::begin(TableRun& t, const TableOrder::Pick& pick, bool dropFirst)
             settings.mode == ExistingTable::Overwrite || !window.tables.exists(window.mysqldata, N);
         t.journal->begin(window.mysql.session(), N, creates);
     }
-    if (t.rejects)
+    if (t.rejects) {
         t.rejects->discard();
+        t.rejects->checkWritable();
+    }
     t.table = prepareTable(T, N, settings, window, *t.lines);
     if (!t.table.copiesRows) {
         // Nothing follows: its definition (or the skip) is all there is to it.

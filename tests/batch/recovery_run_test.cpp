@@ -175,6 +175,19 @@ TEST_P(RecoveryRunTest, MoreRefusalsThanTheLimitFailTheTable) {
     EXPECT_EQ(fileLines(rejectFile("PAY")).size(), 4u);
 }
 
+// A reject file that cannot be written fails its table before any row leaves the source.
+TEST_P(RecoveryRunTest, ARejectFileThatCannotBeWrittenFailsTheTableFirst) {
+    addPay("PAY", 300);
+    std::filesystem::create_directory(rejectFile("PAY"));  // a folder where the file would go
+    const int status = runBatch(run({"PAY"}), {}, {"max_rejects=3"});
+    const std::string text = log();
+    EXPECT_EQ(status, 1) << text;
+    EXPECT_NE(text.find("The reject file " + rejectFile("PAY").string() + " cannot be written"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(tablesInMySql(), Lines{}) << "nothing was created";
+}
+
 // A table that failed on a refused row: the resumed run keeps the table that was done, and
 // reads the failed one on after its last stored key, so that every row is there once.
 TEST_P(RecoveryRunTest, AResumedRunTakesUpWhereTheEarlierOneStopped) {

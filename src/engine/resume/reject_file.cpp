@@ -25,7 +25,11 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
 void RejectFile::discard() {
     const std::lock_guard lock(mutex_);
     std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    // Only a file of an earlier run: whatever else stands under the name stays, and the
+    // check for writing then says so.
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path_, ec)) ||
+        std::filesystem::is_symlink(std::filesystem::symlink_status(path_, ec)))
+        std::filesystem::remove(path_, ec);
     rows_ = 0;
     headed_ = false;
 }
@@ -54,6 +58,21 @@ void RejectFile::keepOnly(const std::function<bool(const std::string& sourceRow)
         throw Error("The reject file " + platform::utf8Of(path_) + " cannot be written");
     rows_ = rows;
     headed_ = !lines.empty();
+}
+
+void RejectFile::checkWritable() const {
+    const std::lock_guard lock(mutex_);
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path_, ec);
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        if (!out) {
+            throw Error("The reject file " + platform::utf8Of(path_) +
+                        " cannot be written: no row of the table is set aside, none is copied");
+        }
+    }
+    if (!existed)
+        std::filesystem::remove(path_, ec);
 }
 
 void RejectFile::add(const std::string& sourceRow, const std::vector<std::string>& columns,

@@ -35,6 +35,10 @@ public:
     // (the rows of the parts that stay), and counts them.
     void keepOnly(const std::function<bool(const std::string& sourceRow)>& keep);
 
+    // qm::Error, before any row is copied, when the file could not be written: a row set
+    // aside must never be lost between the table and its file.
+    void checkWritable() const;
+
     // qm::Error when the file cannot be written.
     void add(const std::string& sourceRow, const std::vector<std::string>& columns,
              const std::vector<db::Value>& values, const std::string& message);

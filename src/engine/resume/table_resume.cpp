@@ -92,6 +92,8 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
         return;
     }
 
+    if (t.rejects)
+        t.rejects->checkWritable();
     PreparedTable& table = t.table;
     table.shaping = shapingOf(plan_.table.shaping.get(), T);
     logShaping(log, T, N, plan_.table);
