@@ -103,6 +103,19 @@ free_port() {
     return 1
 }
 
+# Starts mariadbd MARIADBD on PORT and SOCKET over $dir, in the background ($! is its pid),
+# with the caller's as_user and extra_options. setsid and closed standard streams: the server
+# must not hold the caller's terminal or pipes (ctest waits for those to close).
+launch() {
+    setsid "$1" --no-defaults "${as_user[@]}" \
+        --datadir="$dir/data" --socket="$3" --port="$2" \
+        --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
+        --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
+        --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
+        --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
+        --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
+}
+
 start_server() {
     local mariadbd install_db client
     mariadbd=$(find_tool mariadbd mysqld) ||
@@ -177,15 +190,7 @@ QM_MYSQL_TLS_OTHER_CA=$tls/other-ca.pem"
     for ((attempt = 0; attempt < 5; attempt++)); do
         port=$(free_port) || die "no free TCP port found on 127.0.0.1"
         rm -f "$dir/mariadbd.pid"
-        # setsid and closed standard streams: the server must not hold the caller's
-        # terminal or pipes (ctest waits for those to close).
-        setsid "$mariadbd" --no-defaults "${as_user[@]}" \
-            --datadir="$dir/data" --socket="$socket" --port="$port" \
-            --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
-            --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
-            --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
-            --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
-            --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
+        launch "$mariadbd" "$port" "$socket"
         pid=$!
         local i up=0
         for ((i = 0; i < 600; i++)); do
@@ -270,13 +275,7 @@ restart_server() {
     local -a extra_options=()
     read -r -a extra_options <<<"${QM_MYSQL_SERVER_OPTIONS:-}"
     rm -f "$dir/mariadbd.pid"
-    setsid "$mariadbd" --no-defaults "${as_user[@]}" \
-        --datadir="$dir/data" --socket="$socket" --port="$port" \
-        --bind-address=127.0.0.1 --pid-file="$dir/mariadbd.pid" \
-        --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
-        --skip-name-resolve --character-set-server=utf8mb4 --local-infile=1 \
-        --max-allowed-packet=64M --innodb-flush-log-at-trx-commit=2 \
-        --innodb-doublewrite=0 "${extra_options[@]}" </dev/null >>"$dir/mariadbd.out" 2>&1 &
+    launch "$mariadbd" "$port" "$socket"
     local pid=$! i
     for ((i = 0; i < 1200; i++)); do
         kill -0 "$pid" 2>/dev/null || die "mariadbd failed to start again (log: $dir/error.log)"

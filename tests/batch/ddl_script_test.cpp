@@ -33,12 +33,7 @@ protected:
 
     // Feeds the script to the mariadb client, into the script's own database.
     ChildResult feed(const std::filesystem::path& script) {
-        const std::filesystem::path options = root / "client.cnf";
-        std::ofstream(options) << "[client]\nhost=" << server().host << "\nport=" << server().port
-                               << "\nuser=" << server().user << "\npassword=" << server().password
-                               << "\n";
-        std::filesystem::permissions(
-            options, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const std::filesystem::path options = clientOptions();
         return runChild({"/bin/sh", "-c",
                          "mariadb --defaults-file='" + options.string() + "' '" + scriptDatabase() +
                              "' < '" + script.string() + "'"},

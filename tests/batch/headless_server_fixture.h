@@ -3,6 +3,8 @@
 // its output streams and log file read back.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +33,19 @@ protected:
         return batch::runHeadless(args, fakes.services, connections, out, err);
     }
     std::string log() { return fileBytes(logPath); }
+
+    // An option file for the mariadb client that reaches this test's server, readable by
+    // its owner only; `extra` lines go into its [client] group.
+    std::filesystem::path clientOptions(const std::string& extra = {}) {
+        const std::filesystem::path options = root / "client.cnf";
+        std::ofstream(options) << "[client]\nhost=" << server().host << "\nport=" << server().port
+                               << "\nuser=" << server().user << "\npassword=" << server().password
+                               << "\n"
+                               << extra;
+        std::filesystem::permissions(
+            options, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        return options;
+    }
 
     FakeServices fakes{root / "Ferrowick"};
     RecordingConnectionFactory connections;

@@ -30,19 +30,7 @@ protected:
         connections.options.mysql.applyPath = GetParam();
         // The dictionary views of the keys, for a read in primary key order and for a run
         // that keeps them.
-        source.exec(
-            "alter table user_tab_columns add column nullable text default 'Y';"
-            "alter table user_tab_columns add column data_default text;"
-            "create table user_constraints(owner text, table_name text, constraint_name text,"
-            " constraint_type text, status text, \"deferrable\" text, validated text,"
-            " search_condition text, r_owner text, r_constraint_name text, delete_rule text,"
-            " index_name text);"
-            "create table user_cons_columns(constraint_name text, table_name text,"
-            " column_name text, position integer);"
-            "create table user_tab_comments(table_name text, comments text);"
-            "create table user_col_comments(table_name text, column_name text, comments text);"
-            "create table user_tab_identity_cols(table_name text, column_name text,"
-            " generation_type text);");
+        source.addConstraintViews();
     }
 
     // A source table of `rows` rows (ID, NAME 'n<ID>', AMOUNT ID % 1000) with its primary
@@ -98,12 +86,7 @@ protected:
 
     // Feeds `sql` to the mariadb client, with LOAD DATA LOCAL allowed, in `root`.
     ChildResult client(const std::string& sql) {
-        const std::filesystem::path options = root / "client.cnf";
-        std::ofstream(options) << "[client]\nhost=" << server().host << "\nport=" << server().port
-                               << "\nuser=" << server().user << "\npassword=" << server().password
-                               << "\nlocal-infile=1\n";
-        std::filesystem::permissions(
-            options, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const std::filesystem::path options = clientOptions("local-infile=1\n");
         return runChild(
             {"/usr/bin/mariadb", "--defaults-file=" + options.string(), database(), "-e", sql},
             {{"PATH", "/usr/bin:/bin"}}, root, root);

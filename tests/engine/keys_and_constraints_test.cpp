@@ -83,20 +83,7 @@ protected:
                                   C::plain("FLAG", "CHAR", 1), C::plain("KIND", "CHAR", 3)});
         source.addTable("Odd`Name", {C::number("Sel\"ect", 6, 0), C::varchar2("GROUP", 10)});
         sourceTable("BIG", 3000);  // converted by the test of ranges only
-        source.exec(
-            "alter table user_tab_columns add column nullable text;"
-            "alter table user_tab_columns add column data_default text;"
-            "create table user_constraints(owner text, table_name text, constraint_name text,"
-            " constraint_type text, status text, \"deferrable\" text, validated text,"
-            " search_condition text, r_owner text, r_constraint_name text, delete_rule text,"
-            " index_name text);"
-            "create table user_cons_columns(constraint_name text, table_name text,"
-            " column_name text, position integer);"
-            "create table user_tab_comments(table_name text, comments text);"
-            "create table user_col_comments(table_name text, column_name text, comments text);"
-            "create table user_tab_identity_cols(table_name text, column_name text,"
-            " generation_type text);"
-            "update user_tab_columns set nullable = 'Y';");
+        source.addConstraintViews();
 
         key({"PARENT", "PARENT_PK", "P", {"ID"}});
         key({"PARENT", "PARENT_CODE_UK", "U", {"CODE"}});

@@ -93,6 +93,22 @@ void SampleSource::addDictionaryColumns(const std::string& table,
     }
 }
 
+void SampleSource::addConstraintViews() {
+    exec(
+        "alter table user_tab_columns add column nullable text default 'Y';"
+        "alter table user_tab_columns add column data_default text;"
+        "create table user_constraints(owner text, table_name text, constraint_name text,"
+        " constraint_type text, status text, \"deferrable\" text, validated text,"
+        " search_condition text, r_owner text, r_constraint_name text, delete_rule text,"
+        " index_name text);"
+        "create table user_cons_columns(constraint_name text, table_name text,"
+        " column_name text, position integer);"
+        "create table user_tab_comments(table_name text, comments text);"
+        "create table user_col_comments(table_name text, column_name text, comments text);"
+        "create table user_tab_identity_cols(table_name text, column_name text,"
+        " generation_type text);");
+}
+
 void SampleSource::addTable(const std::string& table, const std::vector<ColumnDef>& columns) {
     std::string ddl = "create table " + sqlName(table) + "(";
     for (size_t i = 0; i < columns.size(); ++i) {

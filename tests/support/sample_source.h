@@ -34,6 +34,10 @@ public:
     void addIndex(const std::string& index, const std::string& table,
                   std::optional<std::string> uniqueness, const std::vector<std::string>& columns);
     void exec(const std::string& sql);
+    // The dictionary of keys and constraints: USER_CONSTRAINTS, USER_CONS_COLUMNS, the
+    // comments, the identity columns, and USER_TAB_COLUMNS' NULLABLE ('Y' for every column
+    // so far and to come) and DATA_DEFAULT.
+    void addConstraintViews();
 
     // The service text that selects this file.
     std::string service() const;

@@ -67,6 +67,19 @@ private:
     std::unordered_map<std::string, std::string> values_;
 };
 
+// A whole number from `least` up, `empty` when the value is empty; qm::Error naming the key.
+long long wholeNumber(const SettingKey& key, const std::string& value, long long least,
+                      long long empty) {
+    const std::string number = text::trim(value);
+    if (number.empty())
+        return empty;
+    if (const std::optional<long long> n = text::toLongLong(number); n && *n >= least)
+        return *n;
+    throw Error(std::string(key.fileKey) + " must be a whole number from " + std::to_string(least) +
+                " to " + std::to_string(std::numeric_limits<long long>::max()) + ", not \"" +
+                number + "\"");
+}
+
 void readValue(const SettingKey& key, const std::string& value, platform::SecretProtector& secrets,
                const RunOverrides& overrides, ConversionSettings& settings) {
     const SettingField field = key.field(settings);
@@ -101,33 +114,13 @@ void readValue(const SettingKey& key, const std::string& value, platform::Secret
                                              : value.empty() ? "1"
                                                              : value;
             return;
-        case SettingKind::Rows: {
+        case SettingKind::Rows:
             // Any row count a table can have: a size past every table's splits none.
-            const std::string rows = text::trim(value);
-            const std::optional<long long> n = text::toLongLong(rows);
-            if (rows.empty())
-                *std::get<long long*>(field) = RunPlan::kDefaultSplitRows;
-            else if (n && *n >= 1)
-                *std::get<long long*>(field) = *n;
-            else
-                throw Error(std::string(key.fileKey) + " must be a whole number from 1 to " +
-                            std::to_string(std::numeric_limits<long long>::max()) + ", not \"" +
-                            rows + "\"");
+            *std::get<long long*>(field) = wholeNumber(key, value, 1, RunPlan::kDefaultSplitRows);
             return;
-        }
-        case SettingKind::Count: {
-            const std::string count = text::trim(value);
-            const std::optional<long long> n = text::toLongLong(count);
-            if (count.empty())
-                *std::get<long long*>(field) = 0;
-            else if (n && *n >= 0)
-                *std::get<long long*>(field) = *n;
-            else
-                throw Error(std::string(key.fileKey) + " must be a whole number from 0 to " +
-                            std::to_string(std::numeric_limits<long long>::max()) + ", not \"" +
-                            count + "\"");
+        case SettingKind::Count:
+            *std::get<long long*>(field) = wholeNumber(key, value, 0, 0);
             return;
-        }
     }
 }
 
