@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/source_read.h"
 #include "oci/oci_mysql_fixture.h"
 #include "platform/text.h"
 
@@ -117,6 +118,50 @@ TEST_F(ConsistentReadTest, ARefusedReadFallsBackAndTheLogSaysWhy) {
         EXPECT_EQ(FakeClient::get().readOnlyTransactions(), c.readOnly);
         EXPECT_EQ(FakeClient::get().asOfReads(), 0);
         EXPECT_EQ(count("select count(*) from `EMP`"), 3);
+    }
+}
+
+// A resumed run reads at its earlier run's number while the source still serves it, and says
+// so when it no longer does (the undo is gone, or the number is past what flashback keeps).
+TEST_F(ConsistentReadTest, AResumedRunReadsAtTheEarlierNumberWhileTheSourceServesIt) {
+    struct Case {
+        const char* refused;  // "": the earlier number serves
+        int code;
+        Lines lines;
+        std::string number;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, {"Source read as of SCN 4000, as the earlier run read it"}, "4000"},
+        {"as of scn 4000",
+         1555,
+         {"The source can no longer be read as of SCN 4000, as the earlier run read it "
+          "(ORA-01555: snapshot too old: rollback segment number  with name \"\" too small): "
+          "the tables left are read as of a new one",
+          "Source read as of SCN 987654"},
+         "987654"},
+        {"as of scn 4000",
+         8181,
+         {"The source can no longer be read as of SCN 4000, as the earlier run read it "
+          "(ORA-08181: specified number is not a valid system change number): the tables left "
+          "are read as of a new one",
+          "Source read as of SCN 987654"},
+         "987654"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        FakeClient::get().reset();
+        FakeClient::get().setScn(987654);
+        if (c.code != 0)
+            FakeClient::get().refuseSql(c.refused, c.code);
+        shell::Wizard& form = connectedWizard();
+        wizard.goToStep(3);
+        ASSERT_TRUE(form.oracleconn.connected());
+        engine::LogLines lines;
+        const engine::ConsistentRead read(form.oracleconn.source(), "DEPT", true, lines, "4000");
+        EXPECT_EQ(read.changeNumber(), c.number);
+        const Lines said(lines.lines.begin(), lines.lines.end() - 1);  // a blank line ends them
+        EXPECT_EQ(said, c.lines);
+        EXPECT_EQ(FakeClient::get().lastAsOfScn(), std::stoll(c.number));
     }
 }
 
