@@ -181,7 +181,7 @@ RunOutcome runConversion(const RunPlan& asked, RunConnections& connections, RunO
                     : plan.table.kept;
             const int failedBefore = outcome.failedTables();
             createKeptForeignKeys(*kept, scheduler.created(), scheduler.complete(),
-                                  connections.window, observer, outcome);
+                                  connections.window, observer, outcome, plan.earlier != nullptr);
             if (journaling && outcome.failedTables() == failedBefore)
                 recordForeignKeysDone(connections.window.mysql.session(), plan.recovery.runKey);
         } else {

@@ -1,5 +1,7 @@
 #include "engine/kept_constraints.h"
 
+#include "engine/resume/earlier_run.h"
+
 #include <map>
 
 #include "engine/schema/foreign_keys.h"
@@ -50,12 +52,25 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
 
 void createKeptForeignKeys(const KeptConstraints& kept, const std::set<std::string>& created,
                            const std::set<std::string>& complete, TableWorkspace& window,
-                           RunObserver& observer, RunOutcome& outcome) {
+                           RunObserver& observer, RunOutcome& outcome, bool resumed) {
+    db::Session& mysql = window.mysql.session();
+    std::function<bool(const ForeignKey&)> madeMeanwhile;
+    if (resumed) {
+        madeMeanwhile = [&mysql](const ForeignKey& fk) {
+            try {
+                return presentKeyNames(mysql, fk.childMySql).contains(fk.name);
+            } catch (const Error&) {
+                return false;
+            }
+        };
+    }
     const std::map<std::string, std::string> failed = createForeignKeys(
-        kept.foreignKeys, created, complete, window.mysql.session(), observer.log(), [&observer] {
+        kept.foreignKeys, created, complete, mysql, observer.log(),
+        [&observer] {
             observer.pumpEvents();
             return observer.interruptRequested() || observer.stopRequested();
-        });
+        },
+        madeMeanwhile);
     for (TableOutcome& table : outcome.tables) {
         const auto it = failed.find(table.oracleName);
         if (it == failed.end())

@@ -25,8 +25,9 @@ std::shared_ptr<const KeptConstraints> readKeptConstraints(const std::vector<Pla
 
 // The foreign keys, once every table's rows are in (see createForeignKeys); a key that
 // fails fails its child table in `outcome`. A Stop or a request to end leaves the rest.
+// `resumed`: a key whose statement fails but that is there all the same counts as made.
 void createKeptForeignKeys(const KeptConstraints& kept, const std::set<std::string>& created,
                            const std::set<std::string>& complete, TableWorkspace& window,
-                           RunObserver& observer, RunOutcome& outcome);
+                           RunObserver& observer, RunOutcome& outcome, bool resumed = false);
 
 }  // namespace qm::engine

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/resume/earlier_run.h"
 #include "platform/error.h"
 
 namespace qm::engine {
@@ -14,9 +15,20 @@ void createIndexes(PreparedTable& table, TableWorkspace& workspace, RunLog& log,
     // Those an earlier run built are not built again.
     std::vector<std::string> leftOut = table.keyIndexes;
     leftOut.insert(leftOut.end(), table.present.begin(), table.present.end());
-    const std::vector<std::string> failures =
+    std::vector<std::string> failures =
         workspace.tables.createIndexes(workspace.oracledata, workspace.mysqlexec, table.oracleName,
                                        table.mySqlName, leftOut, table.shaping, &notCarried);
+    // A killed earlier run's statement may still have been under way on the server, and
+    // made the index while this one waited for it: what is there now is not tried again.
+    if (!failures.empty() && table.resumeAt > JournalStage::Preparing) {
+        table.present = presentKeyNames(workspace.mysql.session(), table.mySqlName);
+        leftOut = table.keyIndexes;
+        leftOut.insert(leftOut.end(), table.present.begin(), table.present.end());
+        notCarried.clear();
+        failures = workspace.tables.createIndexes(workspace.oracledata, workspace.mysqlexec,
+                                                  table.oracleName, table.mySqlName, leftOut,
+                                                  table.shaping, &notCarried);
+    }
     for (const std::string& line : notCarried)
         log.append(line);
     for (const std::string& message : failures) {
@@ -46,6 +58,10 @@ void createLateConstraints(PreparedTable& table, TableWorkspace& workspace, RunL
             workspace.mysqlexec.commandText = c.sql;
             workspace.mysqlexec.execSQL();
         } catch (const Error& e) {
+            // Made by a killed earlier run's statement that the server still finished.
+            if (table.resumeAt > JournalStage::Preparing && !c.name.empty() &&
+                presentKeyNames(workspace.mysql.session(), table.mySqlName).contains(c.name))
+                continue;
             const std::string message = "The " + c.what + " of table " + table.mySqlName +
                                         " was not created: " + e.what() +
                                         (table.copiesRows ? " (the rows are stored)" : "");

@@ -277,11 +277,11 @@ ForeignKeyPlan planForeignKeys(const SourceConstraints& schema, const std::vecto
     return Planner(schema, tables, columnsOf).plan();
 }
 
-std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
-                                                     const std::set<std::string>& created,
-                                                     const std::set<std::string>& complete,
-                                                     db::Session& mysql, RunLog& log,
-                                                     const std::function<bool()>& stopping) {
+std::map<std::string, std::string> createForeignKeys(
+    const ForeignKeyPlan& plan, const std::set<std::string>& created,
+    const std::set<std::string>& complete, db::Session& mysql, RunLog& log,
+    const std::function<bool()>& stopping,
+    const std::function<bool(const ForeignKey&)>& madeMeanwhile) {
     std::map<std::string, std::string> failed;
     const std::vector<const ForeignKey*> keys = keysToMake(plan, created, complete, log);
     if (keys.empty())
@@ -311,6 +311,10 @@ std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
                 ++made;
             }
         } catch (const Error& e) {
+            if (madeMeanwhile && madeMeanwhile(*fk)) {
+                ++made;
+                continue;
+            }
             failure = "Foreign key " + fk->name + " of table " + fk->childMySql +
                       " was not created: " + e.what();
         }

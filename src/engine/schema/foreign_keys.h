@@ -72,11 +72,13 @@ std::vector<const ForeignKey*> keysToMake(const ForeignKeyPlan& plan,
 // rows (`created`, `complete`: Oracle names). Returns the child tables of the keys that failed,
 // each with its first failure's message. `stopping` is asked before each key (and lets the
 // window handle its events): once it says so, the keys left are not made and their tables
-// fail with "Operation aborted".
-std::map<std::string, std::string> createForeignKeys(const ForeignKeyPlan& plan,
-                                                     const std::set<std::string>& created,
-                                                     const std::set<std::string>& complete,
-                                                     db::Session& mysql, RunLog& log,
-                                                     const std::function<bool()>& stopping);
+// fail with "Operation aborted". `madeMeanwhile`, when given, is asked about a key whose
+// statement failed: true when the key is there all the same (a resumed run's, made by the
+// statement of its killed earlier run that the server still finished), which counts as made.
+std::map<std::string, std::string> createForeignKeys(
+    const ForeignKeyPlan& plan, const std::set<std::string>& created,
+    const std::set<std::string>& complete, db::Session& mysql, RunLog& log,
+    const std::function<bool()>& stopping,
+    const std::function<bool(const ForeignKey&)>& madeMeanwhile = {});
 
 }  // namespace qm::engine
