@@ -7,7 +7,7 @@
 #   scripts/bench-resume.sh [--rows N] [--repeat N] [--path load-data|insert]
 #
 # Defaults: 1 000 000 typical rows with their primary key (the journaled single read goes in
-# its order), 5 rounds, LOAD DATA. One job: the server's reference is one LOAD DATA stream.
+# its order), 5 rounds (the two copies take turns at going first), LOAD DATA. One job: the server's reference is one LOAD DATA stream.
 # Builds the program and make_source (Release, build-bench/ or QM_BENCH_BUILD), starts the
 # server (QM_BENCH_SERVER) and stops it, and removes the source, the row file and the
 # settings however it ends. Needs the sqlite3 and mariadb clients.
@@ -107,9 +107,15 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 plain=() journal=() server_load=()
 "$program" --quiet "$work/plain.qmset" >/dev/null 2>&1  # the table to copy the reference's from
+# The two copies take turns at going first, so that neither always follows the other.
 for ((i = 0; i < repeat; i++)); do
-    plain+=("$(seconds "$program" --quiet "$work/plain.qmset")")
-    journal+=("$(seconds "$program" --quiet "$work/journal.qmset")")
+    if ((i % 2 == 0)); then
+        plain+=("$(seconds "$program" --quiet "$work/plain.qmset")")
+        journal+=("$(seconds "$program" --quiet "$work/journal.qmset")")
+    else
+        journal+=("$(seconds "$program" --quiet "$work/journal.qmset")")
+        plain+=("$(seconds "$program" --quiet "$work/plain.qmset")")
+    fi
     server_load+=("$(reference)")
 done
 p=$(median "${plain[@]}")
