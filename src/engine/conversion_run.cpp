@@ -48,7 +48,7 @@ void readEarlierRun(RunPlan& plan, db::SqlConnection& mysql) {
     if (plan.resumeChecked || !plan.recovery.resume || plan.recovery.runKey.empty() ||
         plan.verifyOnly)
         return;
-    plan.earlier = earlierRun(plan, mysql.session());
+    plan.earlier = earlierRun(plan.recovery, mysql.session());
     plan.resumeChecked = true;
 }
 

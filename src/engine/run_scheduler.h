@@ -1,7 +1,7 @@
 // The run's scheduler: each table of the plan through its steps, on the run's own
 // connections or on the jobs, and the loop that hands the tables to the jobs and writes
 // how each ended. Used by runConversion only; the steps a resumed table takes up are in
-// resume/table_resume.cpp.
+// run_scheduler_resume.cpp.
 #pragma once
 
 #include <atomic>

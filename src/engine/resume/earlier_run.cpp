@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/resume/recovery_plan.h"
-#include "engine/run_plan.h"
 #include "engine/sql_text.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -46,12 +45,12 @@ std::set<std::string> presentKeyNames(db::Session& mysql, const std::string& myS
     return present;
 }
 
-std::shared_ptr<const JournalRun> earlierRun(const RunPlan& plan, db::Session& mysql) {
-    std::optional<JournalRun> journal = readJournal(mysql, plan.recovery.runKey);
+std::shared_ptr<const JournalRun> earlierRun(const RecoveryPlan& recovery, db::Session& mysql) {
+    std::optional<JournalRun> journal = readJournal(mysql, recovery.runKey);
     if (!journal)
         return nullptr;
     if (const std::optional<std::string> change =
-            settingsChange(journal->settings, plan.recovery.settings)) {
+            settingsChange(journal->settings, recovery.settings)) {
         throw Error(std::string(kRefused) + "its settings changed since: " + *change + kAfresh);
     }
     for (const auto& [oracleName, table] : journal->tables) {

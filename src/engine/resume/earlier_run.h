@@ -11,13 +11,13 @@
 
 namespace qm::engine {
 
-struct RunPlan;
+struct RecoveryPlan;
 
-// The journal of the unfinished run of the plan's settings file; null when there is none
+// The journal of the unfinished run of the recovery's settings file; null when there is none
 // (the run starts afresh). qm::Error, naming what changed, when the settings are no longer
 // those the journal was written with, or when a table the journal describes was dropped or
 // holds another number of rows than the journal says (it was changed behind it).
-std::shared_ptr<const JournalRun> earlierRun(const RunPlan& plan, db::Session& mysql);
+std::shared_ptr<const JournalRun> earlierRun(const RecoveryPlan& recovery, db::Session& mysql);
 
 // The rows of a MySQL table; nothing when it is not there.
 std::optional<long long> targetRows(db::Session& mysql, const std::string& mySqlName);
