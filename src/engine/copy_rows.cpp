@@ -207,7 +207,7 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
                     applyAndReopen();
                 else if (mysqldata.applyFinished())
                     settle();  // a refused batch stops the reading now
-                log.replaceLast(progressLine(oracleName, n));
+                log.replaceLast(progressLine(oracleName, context.storedBefore + n));
                 if (context.rowsRead)
                     context.rowsRead(n);
                 if (context.processEvents)
@@ -222,7 +222,7 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         if (!context.errors.refused)
             applyBuffered();
         settle();
-        log.replaceLast(progressLine(oracleName, committed));
+        log.replaceLast(progressLine(oracleName, context.storedBefore + committed));
         mysqldata.close();
         if (context.errors.refused)
             throw Error(context.errors.message);
@@ -237,7 +237,7 @@ std::optional<std::string> copyRows(db::ClientDataSet& oracledata, db::ClientDat
         // the connection must be free for the run's next statements.
         mysqldata.stopStreaming();
         // Rows read but not stored are not counted: the line tells what is in the table.
-        log.replaceLast(progressLine(oracleName, committed));
+        log.replaceLast(progressLine(oracleName, context.storedBefore + committed));
         log.append(e.what());
         return e.what();
     }

@@ -53,9 +53,11 @@ struct CopyContext {
     // where the rows stopped: each batch records the key of its last row. "" for the order
     // the source gives.
     std::string orderKey = {};
-    // The source rows an earlier run read of this part already: a read continued after them
-    // counts its rows from there.
+    // The source rows an earlier run read of this part already, and those it stored: a read
+    // continued after them counts its rows from there, and its progress lines show the
+    // table's rows.
     long long rowsBefore = 0;
+    long long storedBefore = 0;
     // The statement recording a batch in the journal, run in the batch's transaction; null
     // for a run without journal.
     std::function<std::string(const BatchRecord&)> journal = {};

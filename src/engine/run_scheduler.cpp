@@ -67,14 +67,13 @@ void Scheduler::wholeTable(TableRun& t, JobSpace& job) {
         context.orderKey = t.orderKey;
         context.sourceFilter = t.after;
         context.rowsBefore = t.rowsBefore;
+        context.storedBefore = before;
         recoveryHooks(t, context, 0, "");
         failure = copyRows(job.workspace.oracledata, job.workspace.mysqldata, t.table.oracleName,
                            t.table.mySqlName, *t.lines, context);
         takeSetAside(t, context);
         t.stored = before + context.storedRows;
         t.rowsRead = t.stored;
-        if (before > 0)
-            t.lines->replaceLast(progressLine(t.table.oracleName, t.stored));
     } catch (const Error& e) {
         failure = e.what();
         t.lines->append(e.what());

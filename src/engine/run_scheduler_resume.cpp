@@ -173,6 +173,8 @@ void Scheduler::resume(TableRun& t, const TableOrder::Pick& pick) {
                 });
                 t.asideLeft = plan_.recovery.mostRejects - t.setAside;
             }
+            if (const std::string line = rangePlanLine(T, cut); !line.empty())
+                log.append(line);
             t.rowsRead = t.stored;
             t.ranges = earlier.ranges.size();
             t.rangesLeft = left.size();

@@ -214,6 +214,13 @@ TEST_P(RecoveryRunTest, AResumedRunTakesUpWhereTheEarlierOneStopped) {
                 << text << "\nfirst run:\n"
                 << first;
         }
+        // The table's line counts all its rows, the earlier run's too.
+        EXPECT_NE(text.find("Insert table PAY 30000 Rows ...Done"), std::string::npos) << text;
+        if (jobs > 1) {
+            EXPECT_NE(text.find("Table PAY is copied in 3 ranges of its key ID at once"),
+                      std::string::npos)
+                << text;
+        }
         EXPECT_EQ(rowCount("PAY"), 30000);
         EXPECT_EQ(rowCount("DONE"), 300);
         EXPECT_EQ(journalRows(), 0) << "a finished run leaves no journal";
