@@ -103,7 +103,10 @@ protected:
         return names;
     }
     long long rowCount(const std::string& table) {
-        auto cursor = session().query("select count(*) from `" + table + "`");
+        std::string quoted;
+        for (const char c : table)
+            quoted += c == '`' ? std::string("``") : std::string(1, c);
+        auto cursor = session().query("select count(*) from `" + quoted + "`");
         return cursor->fetch() ? cursor->value(0).asInteger() : -1;
     }
 

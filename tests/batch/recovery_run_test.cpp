@@ -39,19 +39,20 @@ protected:
         source.addTable(table, {Source::number("ID", 10, 0), Source::varchar2("NAME", 10),
                                 Source::number("AMOUNT", 5, 0)});
         source.exec(
-            "insert into " + table +
+            "insert into " + sqlName(table) +
             " with recursive seq(n) as (select 1 union all select n + 1 from seq where n < " +
             std::to_string(rows) + ") select n, 'n' || n, n % 1000 from seq");
-        source.exec("update user_tab_columns set nullable = 'N' where table_name = '" + table +
-                    "' and column_name = 'ID'");
+        source.exec("update user_tab_columns set nullable = 'N' where table_name = " +
+                    sqlQuote(table) + " and column_name = 'ID'");
+        const std::string key = table + "_PK";
         source.exec(
             "insert into user_constraints (owner, table_name, constraint_name, "
-            "constraint_type, status, \"deferrable\", validated, index_name) values ('QM', '" +
-            table + "', '" + table + "_PK', 'P', 'ENABLED', 'NOT DEFERRABLE', 'VALIDATED', '" +
-            table + "_PK')");
-        source.exec("insert into user_cons_columns values ('" + table + "_PK', '" + table +
-                    "', 'ID', 1)");
-        source.addIndex(table + "_PK", table, "UNIQUE", {"ID"});
+            "constraint_type, status, \"deferrable\", validated, index_name) values ('QM', " +
+            sqlQuote(table) + ", " + sqlQuote(key) + ", 'P', 'ENABLED', 'NOT DEFERRABLE', " +
+            "'VALIDATED', " + sqlQuote(key) + ")");
+        source.exec("insert into user_cons_columns values (" + sqlQuote(key) + ", " +
+                    sqlQuote(table) + ", 'ID', 1)");
+        source.addIndex(key, table, "UNIQUE", {"ID"});
     }
 
     // The settings of a run of `tables`, merged into tables that exist.
@@ -227,6 +228,38 @@ TEST_P(RecoveryRunTest, AResumedRunTakesUpWhereTheEarlierOneStopped) {
         // Every row once, as the source holds it.
         EXPECT_EQ(runBatch(s, {"--verify-only"}, {"split_rows=10000"}), 0) << log();
     }
+}
+
+// A table of an odd name, with a row set aside before the run failed on one too many: the
+// resumed run keeps the row in the file and counts it against the limit, and its
+// verification, from the journal, leaves it out.
+TEST_P(RecoveryRunTest, SetAsideRowsOfTheEarlierRunStayAsideWhenItIsTakenUp) {
+    const std::string odd = "Pay 'x' `y`";
+    const std::string mysql = "PAY 'X' `Y`";  // upper-case names
+    addPay(odd, 12000);
+    source.exec("update " + sqlName(odd) + " set NAME = 'elevenchars' where ID in (3000, 9000)");
+    engine::ConversionSettings s = run({odd});
+    s.verify = true;
+    EXPECT_EQ(runBatch(s, {}, {"resume=1", "max_rejects=1"}), 1) << log();
+    EXPECT_EQ(rowCount(mysql), 5099) << log();
+    const std::filesystem::path rejects = root / "nightly run.PAY%20%27X%27%20%60Y%60.rejects";
+    ASSERT_EQ(fileLines(rejects).size(), 2u) << log();
+
+    source.exec("update " + sqlName(odd) + " set NAME = 'n9000' where ID = 9000");
+    const int status = runBatch(s, {"--resume"}, {"max_rejects=1"});
+    const std::string text = log();
+    EXPECT_EQ(status, 3) << text;
+    EXPECT_NE(text.find("Table " + odd + " goes on after the 5100 source rows"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Insert table " + odd + " 11999 Rows ...Done, 1 row set aside in"),
+              std::string::npos)
+        << text;
+    // The source's 12 000 rows are read; the one set aside is not looked for in MySQL.
+    EXPECT_NE(text.find("Verify table " + odd + " 12000 Rows ...Done"), std::string::npos) << text;
+    EXPECT_EQ(rowCount(mysql), 11999);
+    const Lines kept = fileLines(rejects);
+    ASSERT_EQ(kept.size(), 2u) << text;
+    EXPECT_TRUE(kept[1].starts_with("3000\t3000\televenchars\t")) << kept[1];
 }
 
 // The journal's run is refused when what it described changed.
