@@ -228,20 +228,8 @@ protected:
             "seq where n < " +
             std::to_string(kChildRows) + ") select n, (n * 13) % " + std::to_string(kBigRows) +
             " + 1, 'child ' || n from seq");
-        source.exec(
-            "alter table user_tab_columns add column nullable text default 'Y';"
-            "alter table user_tab_columns add column data_default text;"
-            "create table user_constraints(owner text, table_name text, constraint_name text,"
-            " constraint_type text, status text, \"deferrable\" text, validated text,"
-            " search_condition text, r_owner text, r_constraint_name text, delete_rule text,"
-            " index_name text);"
-            "create table user_cons_columns(constraint_name text, table_name text,"
-            " column_name text, position integer);"
-            "create table user_tab_comments(table_name text, comments text);"
-            "create table user_col_comments(table_name text, column_name text, comments text);"
-            "create table user_tab_identity_cols(table_name text, column_name text,"
-            " generation_type text);"
-            "update user_tab_columns set nullable = 'N' where column_name = 'ID';");
+        source.addConstraintViews();
+        source.exec("update user_tab_columns set nullable = 'N' where column_name = 'ID'");
         for (const char* table : {"BIG", "CHILD"}) {
             const std::string t = table;
             source.exec(
