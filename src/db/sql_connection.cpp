@@ -68,4 +68,12 @@ void SqlConnection::detach(ConnectionUser* user) {
     std::erase(users_, user);
 }
 
+bool SqlConnection::reachable() {
+    try {
+        return connected() && session().alive();
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 }  // namespace qm::db

@@ -39,6 +39,8 @@ public:
     // Closes every dataset that uses the connection, then disconnects.
     void close();
     bool connected() const { return session_ != nullptr; }
+    // Connected, and the server can still be reached (Session::alive); false on any error.
+    bool reachable();
     // The open session, for what both roles do; qm::Error when the connection is closed.
     Session& session();
     // The open session in its role; qm::Error when the connection is closed, or when it

@@ -29,14 +29,6 @@ std::string progressText(const std::vector<TableRun*>& running) {
     return text;
 }
 
-bool reachable(db::SqlConnection& mysql) {
-    try {
-        return mysql.connected() && mysql.session().alive();
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void Scheduler::finish(TableRun& t, const std::optional<std::string>& rowsFailure, JobSpace& job) {
@@ -313,7 +305,7 @@ void Scheduler::put(TableRun& t) {
     if (t.table.failed) {
         if (!outcome_->firstFailure)
             outcome_->firstFailure = t.table.failure;
-        lost_ |= !reachable(connections_.window.mysql);
+        lost_ |= !connections_.window.mysql.reachable();
     }
 }
 

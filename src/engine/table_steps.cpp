@@ -75,14 +75,6 @@ void createLateConstraints(PreparedTable& table, TableWorkspace& workspace, RunL
     log.append("");
 }
 
-bool reachable(db::SqlConnection& connection) {
-    try {
-        return connection.connected() && connection.session().alive();
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void logShaping(RunLog& log, const std::string& oracleName, const std::string& mySqlName,
@@ -182,7 +174,7 @@ void finishTable(PreparedTable& table, const std::optional<std::string>& rowsFai
     }
     // Rows that failed with the connection: nothing more reaches the table, and each later
     // step would only fail the same way, naming nothing of its own.
-    if (rowsFailure && !reachable(workspace.mysql))
+    if (rowsFailure && !workspace.mysql.reachable())
         return;
     // The journal learns of each step that ended well; a step that failed is taken up
     // again by a resumed run.

@@ -1,7 +1,7 @@
 #include "killable_program.h"
 
-#include <fcntl.h>
-#include <spawn.h>
+#include "support/child_process.h"
+
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -21,19 +21,6 @@ std::string readAll(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The file actions of one spawn, released whatever happens.
-class FileActions {
-public:
-    FileActions() { ::posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-    posix_spawn_file_actions_t* get() { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-};
-
 }  // namespace
 
 KillableProgram::KillableProgram(const std::vector<std::string>& argv,
@@ -41,30 +28,7 @@ KillableProgram::KillableProgram(const std::vector<std::string>& argv,
                                  const std::filesystem::path& workDir,
                                  std::filesystem::path outFile, std::filesystem::path errFile)
     : outFile_(std::move(outFile)), errFile_(std::move(errFile)) {
-    FileActions actions;
-    ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(actions.get(), 1, outFile_.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::posix_spawn_file_actions_addopen(actions.get(), 2, errFile_.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::posix_spawn_file_actions_addchdir_np(actions.get(), workDir.c_str());
-
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env)
-        envText.push_back(name + "=" + value);
-    std::vector<char*> argp;
-    for (const std::string& a : argv)
-        argp.push_back(const_cast<char*>(a.c_str()));
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : envText)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    const int rc =
-        ::posix_spawn(&pid_, argv.at(0).c_str(), actions.get(), nullptr, argp.data(), envp.data());
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    pid_ = spawnChild(argv, env, workDir, outFile_, errFile_);
 }
 
 KillableProgram::~KillableProgram() {

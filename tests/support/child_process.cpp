@@ -174,13 +174,9 @@ private:
 
 }  // namespace
 
-ChildResult runChild(const std::vector<std::string>& argv,
-                     const std::map<std::string, std::string>& env,
-                     const std::filesystem::path& workDir, const std::filesystem::path& scratch,
-                     const ChildSignal& signal) {
-    const std::filesystem::path outFile = scratch / "child.out";
-    const std::filesystem::path errFile = scratch / "child.err";
-
+int spawnChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               const std::filesystem::path& workDir, const std::filesystem::path& outFile,
+               const std::filesystem::path& errFile) {
     FileActions actions;
     ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(actions.get(), 1, outFile.c_str(),
@@ -206,6 +202,17 @@ ChildResult runChild(const std::vector<std::string>& argv,
         ::posix_spawn(&pid, argv.at(0).c_str(), actions.get(), nullptr, argp.data(), envp.data());
     if (rc != 0)
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    return pid;
+}
+
+ChildResult runChild(const std::vector<std::string>& argv,
+                     const std::map<std::string, std::string>& env,
+                     const std::filesystem::path& workDir, const std::filesystem::path& scratch,
+                     const ChildSignal& signal) {
+    const std::filesystem::path outFile = scratch / "child.out";
+    const std::filesystem::path errFile = scratch / "child.err";
+
+    const pid_t pid = spawnChild(argv, env, workDir, outFile, errFile);
     int status = 0;
     bool signalled = signal.signal == 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);

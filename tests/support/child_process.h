@@ -35,4 +35,13 @@ ChildResult runChild(const std::vector<std::string>& argv,
                      const std::filesystem::path& workDir, const std::filesystem::path& scratch,
                      const ChildSignal& signal = {});
 
+#ifndef _WIN32
+// Starts argv[0] with `argv` (POSIX) in `workDir` with exactly the variables of `env`, its
+// standard input empty and its output streams written to `outFile` and `errFile`, and
+// returns at once with its process id. Throws std::runtime_error when it cannot start.
+int spawnChild(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               const std::filesystem::path& workDir, const std::filesystem::path& outFile,
+               const std::filesystem::path& errFile);
+#endif
+
 }  // namespace qm::test
